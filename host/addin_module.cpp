@@ -1,0 +1,96 @@
+#include "addin_module.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kAddinFile = "quorlin.xll";
+
+std::string SystemError() { return "Windows error " + std::to_string(GetLastError()); }
+#else
+constexpr const char* kAddinFile = "quorlin.so";
+#endif
+
+template <typename Function>
+bool Bind(const AddinModule& module, const char* name, Function& function, std::string& error) {
+  void* procedure = FindProcedure(module, name);
+  if (procedure == nullptr) {
+    error = module.path + ": no entry point " + name;
+    return false;
+  }
+  function = reinterpret_cast<Function>(procedure);
+  return true;
+}
+
+}  // namespace
+
+bool LoadAddin(const std::string& path, AddinModule& module, std::string& error) {
+  module = AddinModule{};
+  module.path = path;
+#if defined(_WIN32)
+  module.handle = LoadLibraryA(path.c_str());
+  if (module.handle == nullptr) {
+    error = path + ": cannot load (" + SystemError() + ")";
+    return false;
+  }
+#else
+  module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module.handle == nullptr) {
+    const char* reason = dlerror();
+    error = reason != nullptr ? reason : path + ": cannot load";
+    return false;
+  }
+#endif
+  const bool bound = Bind(module, "xlAutoOpen", module.xlAutoOpen, error) &&
+                     Bind(module, "xlAutoClose", module.xlAutoClose, error) &&
+                     Bind(module, "xlAutoRegister", module.xlAutoRegister, error) &&
+                     Bind(module, "xlAutoAdd", module.xlAutoAdd, error) &&
+                     Bind(module, "xlAutoRemove", module.xlAutoRemove, error) &&
+                     Bind(module, "xlAddInManagerInfo", module.xlAddInManagerInfo, error) &&
+                     Bind(module, "MW", module.MW, error);
+  if (!bound) UnloadAddin(module);
+  return bound;
+}
+
+void* FindProcedure(const AddinModule& module, const char* name) {
+  if (module.handle == nullptr) return nullptr;
+#if defined(_WIN32)
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module.handle), name));
+#else
+  return dlsym(module.handle, name);
+#endif
+}
+
+void UnloadAddin(AddinModule& module) {
+  if (module.handle != nullptr) {
+#if defined(_WIN32)
+    FreeLibrary(static_cast<HMODULE>(module.handle));
+#else
+    dlclose(module.handle);
+#endif
+  }
+  module = AddinModule{};
+}
+
+std::string DefaultAddinPath() {
+  std::string program;
+#if defined(_WIN32)
+  char buffer[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) program.assign(buffer, length);
+#else
+  char buffer[4096];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+    program.assign(buffer, static_cast<std::size_t>(length));
+  }
+#endif
+  const std::size_t slash = program.find_last_of("/\\");
+  return slash == std::string::npos ? kAddinFile : program.substr(0, slash + 1) + kAddinFile;
+}

@@ -1,0 +1,343 @@
+#include "standin_host.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "host_records.h"
+
+namespace {
+
+CStandInHost* currentHost = nullptr;
+
+using WorksheetTextFunction = XLOPER*(QUORLIN_CALL*)(const char*);
+
+bool IsText(const XLOPER* record) {
+  return record != nullptr && BaseType(*record) == xltypeStr && record->val.str != nullptr;
+}
+
+// A counted text's characters, by its length byte.
+std::string CountedChars(const char* counted) {
+  return std::string(counted + 1, static_cast<unsigned char>(counted[0]));
+}
+
+// The length byte says how many characters follow before the NUL.
+bool LengthByteIsRight(const char* counted) {
+  return std::strlen(counted + 1) == static_cast<unsigned char>(counted[0]);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+RecordedValue Record(const XLOPER* record) {
+  RecordedValue value;
+  if (record == nullptr) {
+    value.missing = true;
+    return value;
+  }
+  value.type = BaseType(*record);
+  switch (value.type) {
+    case xltypeNum:
+      value.number = record->val.num;
+      break;
+    case xltypeStr:
+      if (record->val.str != nullptr) {
+        value.lengthByte = static_cast<unsigned char>(record->val.str[0]);
+        value.text = record->val.str + 1;
+      }
+      break;
+    case xltypeInt:
+      value.integer = record->val.w;
+      break;
+    case xltypeBool:
+      value.integer = record->val.xbool;
+      break;
+    case xltypeErr:
+      value.integer = record->val.err;
+      break;
+    default:
+      break;
+  }
+  return value;
+}
+
+const char* FunctionName(int function) {
+  switch (function) {
+    case xlFree:
+      return "xlFree";
+    case xlCoerce:
+      return "xlCoerce";
+    case xlGetName:
+      return "xlGetName";
+    case xlfSetName:
+      return "xlfSetName";
+    case xlfRegister:
+      return "xlfRegister";
+    case xlcAlert:
+      return "xlcAlert";
+    default:
+      return "unknown";
+  }
+}
+
+void TraceCall(std::FILE* stream, const RecordedCall& call) {
+  std::fprintf(stream, "host: %s(", FunctionName(call.function));
+  const char* separator = "";
+  for (const RecordedValue& arg : call.args) {
+    std::fputs(separator, stream);
+    separator = ", ";
+    if (arg.missing) {
+      std::fputs("<missing>", stream);
+    } else if (arg.type == xltypeStr) {
+      std::fprintf(stream, "[%d]\"%s\"", arg.lengthByte, arg.text.c_str());
+    } else if (arg.type == xltypeNum) {
+      std::fprintf(stream, "%.15g", arg.number);
+    } else {
+      std::fprintf(stream, "type %d: %d", arg.type, arg.integer);
+    }
+  }
+  std::fprintf(stream, ") -> %d\n", call.answer);
+}
+
+}  // namespace
+
+std::string FormatCell(const CellValue& value) {
+  if (value.isNumber) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value.number);
+    return text;
+  }
+  switch (value.error) {
+    case xlerrValue:
+      return "#VALUE!";
+    case kErrName:
+      return "#NAME?";
+    default:
+      return "#ERROR" + std::to_string(value.error);
+  }
+}
+
+CStandInHost::CStandInHost(std::string modulePath, ProcedureLookup lookup)
+    : modulePath_(std::move(modulePath)), lookup_(std::move(lookup)) {}
+
+CStandInHost::~CStandInHost() {
+  for (char* text : outstanding_) delete[] text;
+  if (currentHost == this) currentHost = nullptr;
+}
+
+void CStandInHost::ForgetOutstandingTexts() {
+  for (char* text : outstanding_) delete[] text;
+  outstanding_.clear();
+}
+
+void CStandInHost::FailCall(long k) {
+  failAt_ = k;
+  mistypeAt_ = 0;
+  armedCalls_ = 0;
+}
+
+void CStandInHost::MistypeCall(long k) {
+  mistypeAt_ = k;
+  failAt_ = 0;
+  armedCalls_ = 0;
+}
+
+int CStandInHost::Call(int function, XLOPER* result, int count, XLOPER* args[]) {
+  RecordedCall call;
+  call.function = function;
+  call.withResult = result != nullptr;
+  for (int i = 0; i < count && i < kHostMaxArgs && args != nullptr; ++i) {
+    call.args.push_back(Record(args[i]));
+  }
+  ++armedCalls_;
+  if (armedCalls_ == failAt_) {
+    call.answer = xlretFailed;
+  } else if (armedCalls_ == mistypeAt_ && result != nullptr) {
+    result->xltype = xltypeBool;
+    result->val.xbool = 1;
+    call.answer = xlretSuccess;
+  } else {
+    call.answer = Answer(function, result, count, args);
+  }
+  if (trace_ != nullptr) TraceCall(trace_, call);
+  calls_.push_back(std::move(call));
+  return calls_.back().answer;
+}
+
+int CStandInHost::Answer(int function, XLOPER* result, int count, XLOPER* args[]) {
+  if (count < 0 || count > kHostMaxArgs || (count > 0 && args == nullptr)) return xlretInvCount;
+  for (int i = 0; i < count; ++i) {
+    if (args[i] == nullptr) return xlretInvXloper;
+  }
+  switch (function) {
+    case xlGetName:
+      return GetName(result, count);
+    case xlFree:
+      return Free(count, args);
+    case xlfRegister:
+      return Register(result, count, args);
+    case xlfSetName:
+      return SetName(count, args);
+    case xlcAlert:
+      return AlertUser(result, count, args);
+    case xlCoerce:
+      return Coerce(result, count, args);
+    default:
+      return xlretInvXlfn;
+  }
+}
+
+// A newly allocated counted text holding the module's path, host-owned until
+// the add-in hands it back to xlFree.
+int CStandInHost::GetName(XLOPER* result, int count) {
+  if (count != 0) return xlretInvCount;
+  if (result == nullptr) return xlretInvXloper;
+  if (modulePath_.size() > 255) return xlretFailed;
+  char* text = new char[modulePath_.size() + 2];
+  text[0] = static_cast<char>(modulePath_.size());
+  std::memcpy(text + 1, modulePath_.c_str(), modulePath_.size() + 1);
+  outstanding_.insert(text);
+  released_.erase(text);
+  *result = TextRecord(text);
+  return xlretSuccess;
+}
+
+int CStandInHost::Free(int count, XLOPER* args[]) {
+  if (count < 1) return xlretInvCount;
+  for (int i = 0; i < count; ++i) {
+    if (BaseType(*args[i]) != xltypeStr) continue;  // nothing of the host's to release
+    char* text = args[i]->val.str;
+    if (outstanding_.erase(text) == 1) {
+      delete[] text;
+      released_.insert(text);
+    } else if (released_.count(text) == 1) {
+      releaseProblems_.push_back("text released twice");
+    } else {
+      releaseProblems_.push_back("released a text the host never handed out");
+    }
+  }
+  return xlretSuccess;
+}
+
+int CStandInHost::Register(XLOPER* result, int count, XLOPER* args[]) {
+  if (count != 8) return xlretInvCount;
+  for (int i = 0; i < count; ++i) {
+    if (!IsText(args[i]) || !LengthByteIsRight(args[i]->val.str)) return xlretInvXloper;
+  }
+  if (CountedChars(args[0]->val.str) != modulePath_) return xlretInvXloper;
+  Registration registration;
+  for (int column = 0; column < 7; ++column) {
+    registration.columns[column] = CountedChars(args[column + 1]->val.str);
+  }
+  registration.procedure = lookup_ ? lookup_(registration.columns[0].c_str()) : nullptr;
+  if (registration.procedure == nullptr) {
+    if (result != nullptr) *result = ErrorRecord(xlerrValue);
+    return xlretSuccess;
+  }
+  auto same = registrations_.begin();
+  while (same != registrations_.end() && !SameName(same->columns[2], registration.columns[2])) {
+    ++same;
+  }
+  if (same == registrations_.end()) {
+    registration.id = nextId_++;
+    registrations_.push_back(registration);
+  } else {
+    registration.id = same->id;
+    *same = registration;
+  }
+  if (result != nullptr) *result = NumberRecord(registration.id);
+  return xlretSuccess;
+}
+
+int CStandInHost::SetName(int count, XLOPER* args[]) {
+  if (count != 1) return xlretInvCount;
+  if (!IsText(args[0])) return xlretInvXloper;
+  const std::string name = CountedChars(args[0]->val.str);
+  std::erase_if(registrations_,
+                [&](const Registration& r) { return SameName(r.columns[2], name); });
+  removedNames_.push_back(name);
+  return xlretSuccess;
+}
+
+int CStandInHost::AlertUser(XLOPER* result, int count, XLOPER* args[]) {
+  if (count != 2) return xlretInvCount;
+  if (!IsText(args[0]) || BaseType(*args[1]) != xltypeInt) return xlretInvXloper;
+  alerts_.push_back(Alert{CountedChars(args[0]->val.str), args[1]->val.w});
+  if (result != nullptr) {
+    result->xltype = xltypeBool;
+    result->val.xbool = 1;
+  }
+  return xlretSuccess;
+}
+
+// To xltypeInt only: numbers (rounded), booleans, integers and numeric texts.
+// Anything else fails and leaves the result record as it was.
+int CStandInHost::Coerce(XLOPER* result, int count, XLOPER* args[]) {
+  if (count != 2) return xlretInvCount;
+  if (result == nullptr || BaseType(*args[1]) != xltypeInt) return xlretInvXloper;
+  if (args[1]->val.w != static_cast<std::int16_t>(xltypeInt)) return xlretFailed;
+  const XLOPER& value = *args[0];
+  double number = 0.0;
+  switch (BaseType(value)) {
+    case xltypeNum:
+      number = value.val.num;
+      break;
+    case xltypeInt:
+      number = value.val.w;
+      break;
+    case xltypeBool:
+      number = value.val.xbool != 0 ? 1.0 : 0.0;
+      break;
+    case xltypeStr: {
+      if (value.val.str == nullptr) return xlretFailed;
+      const std::string text = CountedChars(value.val.str);
+      char* end = nullptr;
+      number = std::strtod(text.c_str(), &end);
+      if (text.empty() || end != text.c_str() + text.size()) return xlretFailed;
+      break;
+    }
+    default:
+      return xlretFailed;
+  }
+  number = std::round(number);
+  if (!(number >= -32768.0 && number <= 32767.0)) return xlretFailed;
+  *result = IntRecord(static_cast<std::int16_t>(number));
+  return xlretSuccess;
+}
+
+CellValue CStandInHost::Evaluate(std::string_view function, std::string_view text) const {
+  const Registration* registration = nullptr;
+  for (const Registration& r : registrations_) {
+    if (SameName(r.columns[2], function)) registration = &r;
+  }
+  if (registration == nullptr) return CellValue{false, 0.0, kErrName};
+  // "RC": the answer by record, one NUL-terminated text of at most 255 bytes.
+  if (registration->columns[1] != "RC" || text.size() > 255) {
+    return CellValue{false, 0.0, xlerrValue};
+  }
+  const std::string argument(text);
+  const auto procedure = reinterpret_cast<WorksheetTextFunction>(registration->procedure);
+  const XLOPER* answer = procedure(argument.c_str());
+  if (answer != nullptr && BaseType(*answer) == xltypeNum) {
+    return CellValue{true, answer->val.num, 0};
+  }
+  if (answer != nullptr && BaseType(*answer) == xltypeErr) {
+    return CellValue{false, 0.0, answer->val.err};
+  }
+  return CellValue{false, 0.0, xlerrValue};
+}
+
+void SetCurrentHost(CStandInHost* host) { currentHost = host; }
+
+int CallCurrentHost(int function, XLOPER* result, int count, XLOPER* args[]) {
+  return currentHost == nullptr ? xlretFailed : currentHost->Call(function, result, count, args);
+}

@@ -1,0 +1,124 @@
+// A stand-in for the spreadsheet host: answers the add-in's calls to Excel4v as
+// the host does, keeps a record of the whole conversation for tests, and
+// evaluates worksheet cells through the functions the add-in registered.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host_api.h"
+
+// A copy of one value record as the host saw it.
+struct RecordedValue {
+  std::uint16_t type = 0;
+  double number = 0.0;
+  int integer = 0;     // xltypeInt, xltypeBool, xltypeErr
+  int lengthByte = 0;  // xltypeStr: the length byte as given
+  std::string text;    // xltypeStr: the NUL-terminated characters after it
+  bool missing = false;
+};
+
+struct RecordedCall {
+  int function = 0;
+  bool withResult = false;
+  std::vector<RecordedValue> args;
+  int answer = 0;
+};
+
+struct Registration {
+  std::string columns[7];  // procedure, type text, function text, argument text,
+                           // macro type, category, shortcut
+  double id = 0.0;
+  void* procedure = nullptr;
+};
+
+struct Alert {
+  std::string text;
+  int type = 0;
+};
+
+// What a cell shows: a number, or an error code.
+struct CellValue {
+  bool isNumber = false;
+  double number = 0.0;
+  std::int16_t error = 0;
+};
+
+inline constexpr std::int16_t kErrName = 29;
+
+// The value as the worksheet shows it: at most 15 significant digits, or the
+// error's name.
+std::string FormatCell(const CellValue& value);
+
+class CStandInHost {
+ public:
+  using ProcedureLookup = std::function<void*(const char* name)>;
+
+  CStandInHost(std::string modulePath, ProcedureLookup lookup);
+  ~CStandInHost();
+  CStandInHost(const CStandInHost&) = delete;
+  CStandInHost& operator=(const CStandInHost&) = delete;
+
+  // Excel4v.
+  int Call(int function, XLOPER* result, int count, XLOPER* args[]);
+
+  // The k-th call from now (k >= 1) fails: nothing is done, the host's failure
+  // code answers. 0 disarms.
+  void FailCall(long k);
+  // The k-th call from now, if it has a result record, is not carried out and
+  // answers success with a record of the wrong type (a boolean) there; a call
+  // without one is answered as usual. 0 disarms.
+  void MistypeCall(long k);
+
+  // Every call answers into this stream as it happens, when set.
+  void Trace(std::FILE* stream) { trace_ = stream; }
+
+  const std::vector<RecordedCall>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  const std::vector<Registration>& Registrations() const { return registrations_; }
+  const std::vector<Alert>& Alerts() const { return alerts_; }
+  const std::vector<std::string>& RemovedNames() const { return removedNames_; }
+
+  // Texts handed out by xlGetName and not yet released.
+  std::size_t OutstandingTexts() const { return outstanding_.size(); }
+  // Drops the texts not yet released, for a test that made the release fail.
+  void ForgetOutstandingTexts();
+  // Texts released twice, or released though never handed out.
+  const std::vector<std::string>& ReleaseProblems() const { return releaseProblems_; }
+
+  // A cell holding =function("text"), as the host evaluates it.
+  CellValue Evaluate(std::string_view function, std::string_view text) const;
+
+ private:
+  int Answer(int function, XLOPER* result, int count, XLOPER* args[]);
+  int GetName(XLOPER* result, int count);
+  int Free(int count, XLOPER* args[]);
+  int Register(XLOPER* result, int count, XLOPER* args[]);
+  int SetName(int count, XLOPER* args[]);
+  int AlertUser(XLOPER* result, int count, XLOPER* args[]);
+  int Coerce(XLOPER* result, int count, XLOPER* args[]);
+
+  std::string modulePath_;
+  ProcedureLookup lookup_;
+  std::vector<RecordedCall> calls_;
+  std::vector<Registration> registrations_;
+  std::vector<Alert> alerts_;
+  std::vector<std::string> removedNames_;
+  std::set<char*> outstanding_;
+  std::set<char*> released_;
+  std::vector<std::string> releaseProblems_;
+  long failAt_ = 0;
+  long mistypeAt_ = 0;
+  long armedCalls_ = 0;
+  double nextId_ = 1001.0;
+  std::FILE* trace_ = nullptr;
+};
+
+// Routes Excel4v to `host` (nullptr: every call fails).
+void SetCurrentHost(CStandInHost* host);
+int CallCurrentHost(int function, XLOPER* result, int count, XLOPER* args[]);
