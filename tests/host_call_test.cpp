@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "excel4v_binding.h"
 #include "host_records.h"
 #include "standin_host.h"
 
@@ -14,6 +15,7 @@ class HostCallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ScratchReset();
+    BindExcel4v();
     SetCurrentHost(&host_);
   }
   void TearDown() override { SetCurrentHost(nullptr); }

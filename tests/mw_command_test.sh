@@ -5,7 +5,6 @@
 set -uo pipefail
 mw="$1"
 shift
-run() { "$@" "$mw"; }
 failures=0
 passes=0
 

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The shape of quorlin.xll as Excel sees it, read from its PE headers.
+# Usage: xll_shape_test.sh OBJDUMP XLL stdcall|plain OBJECT...
+set -uo pipefail
+objdump="$1" xll="$2" convention="$3"
+shift 3
+failures=0
+passes=0
+
+check() {  # name, condition result (0 = holds), detail
+  if [[ "$2" -eq 0 ]]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n%s\n' "$1" "$3"
+  fi
+}
+
+headers=$("$objdump" -p "$xll")
+
+grep -qx $'\tDLL' <<<"$headers"
+check "the file is a DLL" $? ""
+
+exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
+  sed -n 's/^\s*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
+want="MW xlAddInManagerInfo xlAutoAdd xlAutoClose xlAutoOpen xlAutoRegister xlAutoRemove "
+[[ "$exports" == "$want" ]]
+check "exactly the seven entry points are exported" $? "exported: $exports"
+
+dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
+[[ "$dlls" == "KERNEL32.dll msvcrt.dll XLCALL32.DLL " || "$dlls" == "KERNEL32.dll XLCALL32.DLL msvcrt.dll " ]]
+check "imports only from XLCALL32.DLL and Windows' own DLLs" $? "imports from: $dlls"
+
+! grep -qiE 'libstdc\+\+|libgcc_s|libwinpthread' <<<"$dlls"
+check "no runtime DLL beside it" $? "imports from: $dlls"
+
+from_xlcall=$(awk '/DLL Name:/ { inside = ($3 == "XLCALL32.DLL"); next }
+                   inside && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }
+                   inside && NF == 0 { inside = 0 }' <<<"$headers" | tr '\n' ' ')
+[[ "$from_xlcall" == "Excel4v " ]]
+check "XLCALL32.DLL gives Excel4v only" $? "imported from XLCALL32.DLL: $from_xlcall"
+
+symbols=$("$objdump" -t "$@")
+if [[ "$convention" == stdcall ]]; then
+  for decorated in _MW@4 _xlAutoOpen@0 _xlAutoClose@0 _xlAutoRegister@4 _xlAutoAdd@0 \
+    _xlAutoRemove@0 _xlAddInManagerInfo@4 _Excel4v@16; do
+    grep -qE " ${decorated}\$" <<<"$symbols"
+    check "callee-cleans $decorated" $? ""
+  done
+else
+  for plain in MW xlAutoOpen xlAutoClose xlAutoRegister xlAutoAdd xlAutoRemove xlAddInManagerInfo Excel4v; do
+    grep -qE " ${plain}\$" <<<"$symbols"
+    check "undecorated $plain" $? ""
+  done
+fi
+
+resources=$(strings -e l "$xll")
+for value in Quorlin Veltrane 1.0.0; do
+  grep -qx "$value" <<<"$resources"
+  check "version resource holds $value" $? ""
+done
+
+printf '%s passed, %s failed\n' "$passes" "$failures"
+[[ $failures -eq 0 ]]
