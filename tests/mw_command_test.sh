@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # mw end to end: formulas as arguments and from standard input, the trace, and
-# a module that cannot be used. Usage: mw_command_test.sh MW [RUNNER...]
-# (RUNNER runs the program, e.g. under Wine.)
+# modules that cannot be used.
+# Usage: mw_command_test.sh MW NOT_AN_ADDIN [RUNNER...]
+# (NOT_AN_ADDIN loads but lacks the entry points; RUNNER runs the program, e.g.
+# under Wine.)
 set -uo pipefail
 mw="$1"
-shift
+not_an_addin="$2"
+shift 2
 failures=0
 passes=0
 
@@ -38,6 +41,11 @@ missing=$("$@" "$mw" --addin no-such-addin H2O 2>&1)
 status=$?
 expect "unloadable module exits non-zero" "1" "$status"
 expect "unloadable module says why" "1" "$(grep -c 'no-such-addin' <<<"$missing")"
+
+lacking=$("$@" "$mw" --addin "$not_an_addin" H2O 2>&1)
+status=$?
+expect "module without entry points exits non-zero" "1" "$status"
+expect "module without entry points says which" "1" "$(grep -c 'no entry point xlAutoOpen' <<<"$lacking")"
 
 printf '%s passed, %s failed\n' "$passes" "$failures"
 [[ $failures -eq 0 ]]
