@@ -1,0 +1,96 @@
+// CQuorlin on arbitrary bytes. The first byte picks a readable term to append;
+// the rest is the formula.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculator.h"
+#include "fuzz_check.h"
+#include "symbol_lookup.h"
+
+namespace {
+
+using quorlin::CQuorlin;
+using quorlin::ElementTable;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the text splits into terms (a stored symbol, then a whole run of
+// digits) in any way at all: found by search over every split, with the table
+// read row by row, not through the hash.
+bool Splits(std::string_view text) {
+  static const std::vector<std::string_view> symbols = [] {
+    std::vector<std::string_view> stored;
+    for (const quorlin::ElementEntry& entry : ElementTable) {
+      if (entry.symbol[0] != '\0') stored.emplace_back(entry.symbol);
+    }
+    return stored;
+  }();
+  std::vector<bool> reached(text.size() + 1, false);
+  reached[0] = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!reached[i]) continue;
+    for (const std::string_view symbol : symbols) {
+      if (symbol[0] != text[i] || text.substr(i, symbol.size()) != symbol) continue;
+      std::size_t end = i + symbol.size();
+      while (end < text.size() && IsDigit(text[end])) ++end;
+      reached[end] = true;
+    }
+  }
+  return reached[text.size()];
+}
+
+// The weight again, from the composition.
+double WeightOf(const quorlin::Composition& composition, bool& saturated) {
+  double total = 0.0;
+  saturated = false;
+  for (const auto& [symbol, count] : composition) {
+    saturated = saturated || count == std::numeric_limits<std::int32_t>::max() ||
+                count == std::numeric_limits<std::int32_t>::min();
+    const quorlin::ElementEntry* entry =
+        quorlin::FindElement(symbol.c_str(), static_cast<int>(symbol.size()));
+    FUZZ_CHECK(entry != nullptr);
+    total += static_cast<double>(count) * entry->atomicWeight;
+  }
+  return total;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view formula(reinterpret_cast<const char*>(data) + 1, size - 1);
+  formula = formula.substr(0, formula.find('\0'));
+
+  CQuorlin calculator(formula);
+  const double weight = calculator.Weight();
+  FUZZ_CHECK(std::isfinite(weight) && weight >= 0.0);
+  FUZZ_CHECK(calculator.Weight() == weight);
+  const quorlin::Composition& composition = calculator.Compute();
+  const bool readable = !formula.empty() && Splits(formula);
+  FUZZ_CHECK(composition.empty() == !readable);
+  if (!readable) {
+    FUZZ_CHECK(weight == 0.0);
+    return 0;
+  }
+  bool saturated = false;
+  const double recomputed = WeightOf(composition, saturated);
+  if (!saturated) FUZZ_CHECK(std::fabs(recomputed - weight) <= 1e-9 * (1.0 + weight));
+
+  // A readable term appended adds its weight exactly, unless the formula's last
+  // character and the term's first would read as one two-character symbol.
+  const quorlin::detail::ElementRow& row =
+      quorlin::detail::kElementRows[data[0] % quorlin::kFilledSlots];
+  const char* const counts[] = {"", "2", "17"};
+  const std::string term = std::string(row.symbol) + counts[data[0] / quorlin::kFilledSlots];
+  const char boundary[] = {formula.back(), term[0]};
+  if (quorlin::FindElement(boundary, 2) == nullptr) {
+    const std::string longer = std::string(formula) + term;
+    FUZZ_CHECK(CQuorlin(longer).Weight() == weight + CQuorlin(term).Weight());
+  }
+  return 0;
+}
