@@ -38,11 +38,12 @@ struct XLOPER {
   std::uint16_t xltype;
 };
 
-#if defined(_WIN64) || defined(__x86_64__) || defined(__aarch64__)
-static_assert(sizeof(XLOPER) == 24 && offsetof(XLOPER, xltype) == 16, "64-bit value record");
-#else
-static_assert(sizeof(XLOPER) == 16 && offsetof(XLOPER, xltype) == 8, "32-bit value record");
-#endif
+// The host's layout: 16 bytes with the type code at 8 on 32-bit targets, 24
+// bytes with it at 16 on 64-bit ones.
+static_assert(sizeof(void*) != 4 || (sizeof(XLOPER) == 16 && offsetof(XLOPER, xltype) == 8),
+              "32-bit value record");
+static_assert(sizeof(void*) != 8 || (sizeof(XLOPER) == 24 && offsetof(XLOPER, xltype) == 16),
+              "64-bit value record");
 
 // Type codes.
 inline constexpr std::uint16_t xltypeNum = 0x0001;
