@@ -38,7 +38,9 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-RecordedValue Record(const XLOPER* record) {
+// A copy of the record; the text of one the host has already released is not
+// read, so that a text released twice is reported, never read after its release.
+RecordedValue Record(const XLOPER* record, const std::set<char*>& released) {
   RecordedValue value;
   if (record == nullptr) {
     value.missing = true;
@@ -50,7 +52,9 @@ RecordedValue Record(const XLOPER* record) {
       value.number = record->val.num;
       break;
     case xltypeStr:
-      if (record->val.str != nullptr) {
+      if (released.count(record->val.str) == 1) {
+        value.text = "<released>";
+      } else if (record->val.str != nullptr) {
         value.lengthByte = static_cast<unsigned char>(record->val.str[0]);
         value.text = record->val.str + 1;
       }
@@ -156,7 +160,7 @@ int CStandInHost::Call(int function, XLOPER* result, int count, XLOPER* args[]) 
   call.function = function;
   call.withResult = result != nullptr;
   for (int i = 0; i < count && i < kHostMaxArgs && args != nullptr; ++i) {
-    call.args.push_back(Record(args[i]));
+    call.args.push_back(Record(args[i], released_));
   }
   ++armedCalls_;
   if (armedCalls_ == failAt_) {
@@ -177,6 +181,13 @@ int CStandInHost::Answer(int function, XLOPER* result, int count, XLOPER* args[]
   if (count < 0 || count > kHostMaxArgs || (count > 0 && args == nullptr)) return xlretInvCount;
   for (int i = 0; i < count; ++i) {
     if (args[i] == nullptr) return xlretInvXloper;
+    // A text already released is never read again: xlFree reports it twice
+    // released, any other call refuses it.
+    if (function != xlFree && BaseType(*args[i]) == xltypeStr &&
+        released_.count(args[i]->val.str) == 1) {
+      releaseProblems_.push_back("used a text after its release");
+      return xlretInvXloper;
+    }
   }
   switch (function) {
     case xlGetName:

@@ -88,7 +88,8 @@ class CStandInHost {
   std::size_t OutstandingTexts() const { return outstanding_.size(); }
   // Drops the texts not yet released, for a test that made the release fail.
   void ForgetOutstandingTexts();
-  // Texts released twice, or released though never handed out.
+  // Texts released twice, used after their release, or released though never
+  // handed out.
   const std::vector<std::string>& ReleaseProblems() const { return releaseProblems_; }
 
   // A cell holding =function("text"), as the host evaluates it.
