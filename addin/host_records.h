@@ -8,6 +8,11 @@ constexpr std::uint16_t BaseType(const XLOPER& record) {
   return static_cast<std::uint16_t>(record.xltype & ~(xlbitXLFree | xlbitDLLFree));
 }
 
+// A text record that points at a counted text.
+constexpr bool IsText(const XLOPER* record) {
+  return record != nullptr && BaseType(*record) == xltypeStr && record->val.str != nullptr;
+}
+
 constexpr XLOPER NumberRecord(double value) {
   XLOPER record{};
   record.val.num = value;
@@ -26,6 +31,13 @@ constexpr XLOPER TextRecord(char* counted) {
   XLOPER record{};
   record.val.str = counted;
   record.xltype = xltypeStr;
+  return record;
+}
+
+constexpr XLOPER BoolRecord(bool value) {
+  XLOPER record{};
+  record.val.xbool = value ? 1 : 0;
+  record.xltype = xltypeBool;
   return record;
 }
 

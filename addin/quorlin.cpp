@@ -72,10 +72,6 @@ int RegisterRow(char (&row)[kColumns][kTextWidth], XLOPER* fileName, XLOPER* ans
                   MakeTextArg(row[5]), MakeTextArg(row[6]));
 }
 
-bool IsText(const XLOPER* record) noexcept {
-  return record != nullptr && BaseType(*record) == xltypeStr && record->val.str != nullptr;
-}
-
 }  // namespace
 
 extern "C" {

@@ -13,10 +13,6 @@ CStandInHost* currentHost = nullptr;
 
 using WorksheetTextFunction = XLOPER*(QUORLIN_CALL*)(const char*);
 
-bool IsText(const XLOPER* record) {
-  return record != nullptr && BaseType(*record) == xltypeStr && record->val.str != nullptr;
-}
-
 // A counted text's characters, by its length byte.
 std::string CountedChars(const char* counted) {
   return std::string(counted + 1, static_cast<unsigned char>(counted[0]));
@@ -166,8 +162,7 @@ int CStandInHost::Call(int function, XLOPER* result, int count, XLOPER* args[]) 
   if (armedCalls_ == failAt_) {
     call.answer = xlretFailed;
   } else if (armedCalls_ == mistypeAt_ && result != nullptr) {
-    result->xltype = xltypeBool;
-    result->val.xbool = 1;
+    *result = BoolRecord(true);
     call.answer = xlretSuccess;
   } else {
     call.answer = Answer(function, result, count, args);
@@ -283,10 +278,7 @@ int CStandInHost::AlertUser(XLOPER* result, int count, XLOPER* args[]) {
   if (count != 2) return xlretInvCount;
   if (!IsText(args[0]) || BaseType(*args[1]) != xltypeInt) return xlretInvXloper;
   alerts_.push_back(Alert{CountedChars(args[0]->val.str), args[1]->val.w});
-  if (result != nullptr) {
-    result->xltype = xltypeBool;
-    result->val.xbool = 1;
-  }
+  if (result != nullptr) *result = BoolRecord(true);
   return xlretSuccess;
 }
 
@@ -325,7 +317,7 @@ int CStandInHost::Coerce(XLOPER* result, int count, XLOPER* args[]) {
   return xlretSuccess;
 }
 
-CellValue CStandInHost::Evaluate(std::string_view function, std::string_view text) const {
+CellValue CStandInHost::Evaluate(std::string_view function, const std::string& text) const {
   const Registration* registration = nullptr;
   for (const Registration& r : registrations_) {
     if (SameName(r.columns[2], function)) registration = &r;
@@ -335,9 +327,8 @@ CellValue CStandInHost::Evaluate(std::string_view function, std::string_view tex
   if (registration->columns[1] != "RC" || text.size() > 255) {
     return CellValue{false, 0.0, xlerrValue};
   }
-  const std::string argument(text);
   const auto procedure = reinterpret_cast<WorksheetTextFunction>(registration->procedure);
-  const XLOPER* answer = procedure(argument.c_str());
+  const XLOPER* answer = procedure(text.c_str());
   if (answer != nullptr && BaseType(*answer) == xltypeNum) {
     return CellValue{true, answer->val.num, 0};
   }

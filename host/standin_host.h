@@ -93,7 +93,7 @@ class CStandInHost {
   const std::vector<std::string>& ReleaseProblems() const { return releaseProblems_; }
 
   // A cell holding =function("text"), as the host evaluates it.
-  CellValue Evaluate(std::string_view function, std::string_view text) const;
+  CellValue Evaluate(std::string_view function, const std::string& text) const;
 
  private:
   int Answer(int function, XLOPER* result, int count, XLOPER* args[]);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "addin_module.h"
+#include "counted_texts.h"
 #include "excel4v_binding.h"
 #include "host_records.h"
 #include "standin_host.h"
@@ -36,15 +37,11 @@ class LoadedAddin : public ::testing::Test {
   CStandInHost& Host() { return *host_; }
   const AddinModule& Addin() const { return module_; }
 
-  // A host text record whose counted text lives in this fixture.
-  XLOPER Text(const std::string& chars) {
-    texts_.push_back(std::make_unique<std::string>(1, static_cast<char>(chars.size())));
-    *texts_.back() += chars;
-    return TextRecord(texts_.back()->data());
-  }
+  // A text record whose counted text lives as long as the test.
+  XLOPER Text(const std::string& chars) { return texts_.Text(chars); }
 
  private:
   AddinModule module_;
   std::unique_ptr<CStandInHost> host_;
-  std::vector<std::unique_ptr<std::string>> texts_;
+  CountedTexts texts_;
 };

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "host_records.h"
+#include "counted_texts.h"
 
 namespace {
 
@@ -19,11 +18,8 @@ class StandInHost : public ::testing::Test {
                        return std::string(name) == "MW" ? &procedure : nullptr;
                      }};
 
-  // A text record; its counted text lives as long as the test.
   XLOPER Text(const std::string& chars, int lengthByte = -1) {
-    const int length = lengthByte < 0 ? static_cast<int>(chars.size()) : lengthByte;
-    texts_.push_back(std::string(1, static_cast<char>(length)) + chars);
-    return TextRecord(texts_.back().data());
+    return texts_.Text(chars, lengthByte);
   }
 
   int Register(std::vector<XLOPER> args, XLOPER* result) {
@@ -33,7 +29,7 @@ class StandInHost : public ::testing::Test {
   }
 
  private:
-  std::deque<std::string> texts_;
+  CountedTexts texts_;
 };
 
 TEST_F(StandInHost, RegisterChecksItsArgumentsAndFindsTheProcedure) {
@@ -113,9 +109,7 @@ TEST_F(StandInHost, CoerceToIntegerConvertsOrLeavesTheResultAlone) {
       EXPECT_EQ(result.xltype, xltypeNum) << "a failed conversion leaves the record";
     }
   }
-  XLOPER truth;
-  truth.xltype = xltypeBool;
-  truth.val.xbool = 1;
+  XLOPER truth = BoolRecord(true);
   XLOPER type = IntRecord(static_cast<std::int16_t>(xltypeInt));
   XLOPER* args[] = {&truth, &type};
   XLOPER result;
