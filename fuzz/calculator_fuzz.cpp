@@ -2,7 +2,6 @@
 // the rest is the formula.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
