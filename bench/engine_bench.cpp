@@ -4,29 +4,14 @@
 #include <string>
 
 #include "calculator.h"
+#include "formula_of_length.h"
 #include "symbol_lookup.h"
 
 namespace {
 
+using bench::FormulaOfLength;
 using quorlin::CQuorlin;
 using quorlin::FindElement;
-
-// Readable terms of every kind: one- and two-character symbols, counts of one
-// to three digits, a charge.
-const char* const kTerms[] = {"C6", "H12", "O6", "Na", "Cl", "H2", "S",  "O4", "Fe2", "Cu",
-                              "K",  "Mn",  "O4", "Zn", "Br", "I",  "Ca", "Mg", "N",   "P",
-                              "Si", "Al",  "D2", "U",  "Au", "Hg", "Pb", "-2", "Sn",  "C100"};
-
-std::string FormulaOfLength(std::size_t bytes) {
-  std::string formula;
-  for (std::size_t i = 0; formula.size() < bytes; ++i) {
-    formula += kTerms[i % std::size(kTerms)];
-  }
-  formula.resize(bytes);
-  // Never end inside a two-character symbol that would then be a different one.
-  while (!formula.empty() && CQuorlin(formula).Weight() <= 0.0) formula.pop_back();
-  return formula;
-}
 
 // What any scanner must do: look every symbol up, read counts, sum weights.
 // No composition; the gap to Weight() is the map's cost.
