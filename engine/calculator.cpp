@@ -37,8 +37,9 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 CQuorlin::CQuorlin(std::string_view formula) noexcept {
-  // An allocation failure leaves the formula empty, which weighs 0.0: the
-  // calculator's one way of answering failure.
+  // Only a formula longer than the host passes can fail here; an allocation
+  // failure leaves it empty, which weighs 0.0: the calculator's one way of
+  // answering failure.
   try {
     formula_.assign(formula.substr(0, formula.find('\0')));
   } catch (...) {
@@ -69,8 +70,9 @@ double CQuorlin::Weight() noexcept {
 // One loop over the characters: a symbol (the two-character one wins), then an
 // optional count. Any character that starts no symbol makes the formula
 // unreadable. Counts gather in a small local table, one place per distinct
-// symbol in order of appearance, and enter the map once each at the end; the
-// map may throw std::bad_alloc, which Compute turns into failure.
+// symbol in order of appearance, and enter the map once each at the end, so
+// the map's own storage holds them all. Should it ever fall back to the heap,
+// std::bad_alloc becomes failure in Compute.
 bool CQuorlin::Scan() {
   struct Tally {
     const ElementEntry* entry;

@@ -1,38 +1,75 @@
+// The calculator and the heap: a formula the host can pass never touches it,
+// and a longer one answers failure, never an exception, when it runs out.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "calculator.h"
 #include "failing_allocator.h"
+#include "formula_cases.h"
 
 namespace quorlin {
 namespace {
 
-// Fails each allocation in turn, from the formula copy to the last map node,
-// until a run needs no failure: every failed run answers the calculator's
-// failure, and no exception gets out.
-TEST(CalculatorAllocFailure, EveryAllocationFailedInTurnAnswersFailure) {
-  // Long enough that the copy leaves the small-string buffer.
-  const std::string formula = "C6H12O6NaClH2SO4KMnO4CuSO4SO4-2D2OFe";
-  for (long k = 1;; ++k) {
-    failing_allocator::FailAt(k);
-    const double weight = CQuorlin(formula).Weight();
-    const bool failed = failing_allocator::Failed();
+std::vector<std::string> HostTexts() {
+  std::vector<std::string> texts;
+  for (const FormulaCase& c : FormulaCases()) texts.push_back(c.formula);
+  texts.push_back(EverySymbolFormula());
+  return texts;
+}
 
-    failing_allocator::FailAt(k);
+TEST(CalculatorHeap, FormulasTheHostPassesNeedNoHeap) {
+  for (const std::string& formula : HostTexts()) {
+    ASSERT_LE(formula.size(), CQuorlin::kInlineFormula);
+    CQuorlin withMemory(formula);
+    const double weight = withMemory.Weight();
+    const Composition composition = withMemory.Compute();
+
+    failing_allocator::FailFrom(1);
     CQuorlin calculator(formula);
-    const bool empty = calculator.Compute().empty();
-    ASSERT_EQ(failing_allocator::Failed(), failed);
+    const double weightWithout = calculator.Weight();
+    const bool sameComposition = calculator.Compute() == composition;
+    const bool secondWeightSame = calculator.Weight() == weight;
+    const long allocations = failing_allocator::Count();
+    failing_allocator::FailFrom(0);
 
-    if (!failed) {
-      EXPECT_GT(weight, 0.0);
-      EXPECT_FALSE(empty);
-      EXPECT_GT(k, 5) << "the formula copy and several map nodes allocate";
-      break;
-    }
-    EXPECT_EQ(weight, 0.0) << "failing allocation " << k;
-    EXPECT_TRUE(empty) << "failing allocation " << k;
-    ASSERT_LT(k, 1000);
+    EXPECT_EQ(weightWithout, weight) << formula;
+    EXPECT_TRUE(sameComposition) << formula;
+    EXPECT_TRUE(secondWeightSame) << formula;
+    EXPECT_EQ(allocations, 0) << formula;
   }
-  failing_allocator::FailAt(0);
+}
+
+// Longer than the host passes: the copy comes from the heap. Each allocation is
+// failed in turn, alone and with every later one, until a run needs none.
+TEST(CalculatorHeap, LongerFormulaAnswersFailureWhenTheHeapFails) {
+  std::string formula;
+  while (formula.size() <= CQuorlin::kInlineFormula) formula += "C6H12O6NaClH2SO4KMnO4SO4-2D2OFe";
+  const double expected = CQuorlin(formula).Weight();
+  ASSERT_GT(expected, 0.0);
+  for (const bool exhausted : {false, true}) {
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE((exhausted ? "failing from allocation " : "failing allocation ") +
+                   std::to_string(k));
+      exhausted ? failing_allocator::FailFrom(k) : failing_allocator::FailAt(k);
+      CQuorlin calculator(formula);
+      const double weight = calculator.Weight();
+      const bool empty = calculator.Compute().empty();
+      const bool failed = failing_allocator::Failed();
+      failing_allocator::FailFrom(0);
+
+      if (!failed) {
+        EXPECT_EQ(weight, expected);
+        EXPECT_FALSE(empty);
+        EXPECT_GT(k, 1) << "the copy of a long formula comes from the heap";
+        break;
+      }
+      EXPECT_EQ(weight, 0.0);
+      EXPECT_TRUE(empty);
+      ASSERT_LT(k, 1000);
+    }
+  }
 }
 
 }  // namespace

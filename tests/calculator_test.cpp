@@ -2,61 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
-#include <vector>
+
+#include "element_table.h"
+#include "formula_cases.h"
 
 namespace quorlin {
 namespace {
 
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr double kH = 1.00794;
 
-struct Case {
-  std::string formula;
-  Composition composition;  // empty: unreadable or empty formula
-  double weight;
-};
-
-const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
-      {"H2O", {{"H", 2}, {"O", 1}}, 18.01528},
-      {"H2SO4", {{"H", 2}, {"O", 4}, {"S", 1}}, 98.07948},
-      {"C6H12O6", {{"C", 6}, {"H", 12}, {"O", 6}}, 180.15768},
-      {"CO2", {{"C", 1}, {"O", 2}}, 44.0098},
-      {"Co2", {{"Co", 2}}, 117.8664},
-      {"NaCl", {{"Cl", 1}, {"Na", 1}}, 58.442468},
-      {"CH3CH3", {{"C", 2}, {"H", 6}}, 30.06964},
-      {"SO4-2", {{"-", -2}, {"O", 4}, {"S", 1}}, 96.0636},
-      {"H+", {{"+", 1}, {"H", 1}}, 1.00794},
-      {"D2O", {{"D", 2}, {"O", 1}}, 20.03116},
-      {"H0", {{"H", 0}}, 0.0},
-      {"C007", {{"C", 7}}, 84.077},
-      {"H2147483647", {{"H", kMax}}, kMax * kH},
-      // The run is consumed whole and reads as the largest count.
-      {"H99999999999", {{"H", kMax}}, kMax * kH},
-      {"H99999999999O", {{"H", kMax}, {"O", 1}}, kMax * kH + 15.9994},
-      // The count saturates; the weight still adds every term.
-      {"H2147483647H2147483647", {{"H", kMax}}, 2.0 * kMax * kH},
-      {"-2147483647-1-5", {{"-", kMin}}, 0.0},
-      {"-2147483648", {{"-", -kMax}}, 0.0},
-      // Unreadable formulas, including after readable terms.
-      {"", {}, 0.0},
-      {"h2o", {}, 0.0},
-      {"H2 O", {}, 0.0},
-      {"Fe2(SO4)3", {}, 0.0},
-      {"2H2O", {}, 0.0},
-      {"Pm", {}, 0.0},
-      {"HClX", {}, 0.0},
-      {"H\xC3\xA9", {}, 0.0},
-      {"H2\x80", {}, 0.0},
-  };
-  return cases;
-}
-
 TEST(Calculator, FormulaTable) {
-  for (const Case& c : Cases()) {
+  for (const FormulaCase& c : FormulaCases()) {
     CQuorlin calculator(c.formula);
     EXPECT_DOUBLE_EQ(calculator.Weight(), c.weight) << c.formula;
     EXPECT_EQ(calculator.Compute(), c.composition) << c.formula;
@@ -82,6 +39,18 @@ TEST(Calculator, UnreadableFormulaAnswersTheSameEachTime) {
 TEST(Calculator, FormulaEndsAtItsFirstNul) {
   CQuorlin calculator(std::string_view("H2O\0Xy", 6));
   EXPECT_DOUBLE_EQ(calculator.Weight(), 18.01528);
+}
+
+TEST(Calculator, EverySymbolOnceInTheLongestText) {
+  const std::string formula = EverySymbolFormula();
+  ASSERT_EQ(formula.size(), 255u);
+  CQuorlin calculator(formula);
+  EXPECT_GT(calculator.Weight(), 0.0);
+  const Composition& composition = calculator.Compute();
+  ASSERT_EQ(composition.size(), static_cast<std::size_t>(kFilledSlots));
+  for (const auto& [symbol, count] : composition) {
+    EXPECT_EQ(count < 0, symbol == "-") << symbol;
+  }
 }
 
 TEST(Calculator, LongFormulaWeighsEveryTerm) {

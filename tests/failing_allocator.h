@@ -1,14 +1,18 @@
-// A global operator new that can be told to fail the k-th allocation, for
-// proving that exhausted storage never escapes as an exception.
+// A global operator new that can be told to fail, for proving that exhausted
+// storage never escapes as an exception, and that some work needs no heap.
 #pragma once
 
 namespace failing_allocator {
 
-// Counts allocations from now on and fails the k-th one (k >= 1); 0 fails none.
+// Counts allocations from now on and fails the k-th one only (k >= 1); 0 fails
+// none.
 void FailAt(long k);
-// Allocations counted since the last FailAt.
+// Counts allocations from now on and fails the k-th and every later one, as a
+// process that has run out of memory does (k >= 1); 0 fails none.
+void FailFrom(long k);
+// Allocations asked for since the last FailAt or FailFrom, failed ones included.
 long Count();
-// Whether the armed failure has happened since the last FailAt.
+// Whether an armed failure has happened since the last FailAt or FailFrom.
 bool Failed();
 
 }  // namespace failing_allocator

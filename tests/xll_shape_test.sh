@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The shape of quorlin.xll as Excel sees it, read from its PE headers.
+# The shape of quorlin.xll as Excel sees it, read from its PE headers: what it
+# exports and imports, its calling convention, that it brings no threading
+# runtime into Excel's process, and its version resource.
 # Usage: xll_shape_test.sh OBJDUMP XLL stdcall|plain OBJECT...
 set -uo pipefail
 objdump="$1" xll="$2" convention="$3"
@@ -39,6 +41,37 @@ from_xlcall=$(awk '/DLL Name:/ { inside = ($3 == "XLCALL32.DLL"); next }
                    inside && NF == 0 { inside = 0 }' <<<"$headers" | tr '\n' ' ')
 [[ "$from_xlcall" == "Excel4v " ]]
 check "XLCALL32.DLL gives Excel4v only" $? "imported from XLCALL32.DLL: $from_xlcall"
+
+kernel32=$(awk '/DLL Name:/ { inside = ($3 == "KERNEL32.dll"); next }
+                inside && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }
+                inside && NF == 0 { inside = 0 }' <<<"$headers" | tr '\n' ' ')
+for threading in AddVectoredExceptionHandler CreateEventA DuplicateHandle; do
+  ! grep -qw "$threading" <<<"$kernel32"
+  check "no threading runtime: $threading is not imported" $? "imported from KERNEL32.dll: $kernel32"
+done
+
+# The TLS callbacks: the C runtime's own two, and none of a threading runtime.
+width=$([[ $(sed -n 's/^Magic\s*\(\S*\).*/\1/p' <<<"$headers") == 020b ]] && echo 8 || echo 4)
+image_base=$((0x$(sed -n 's/^ImageBase\s*//p' <<<"$headers")))
+# The pointer-sized little-endian value at a virtual address of the file.
+pointer_at() {
+  local bytes value="" i
+  bytes=$("$objdump" -s --start-address="$1" --stop-address="$(($1 + width))" "$xll" |
+    awk -v words=$((width / 4)) '/^ [0-9a-f]+ / { for (i = 2; i <= 1 + words; i++) printf "%s", $i }')
+  for ((i = ${#bytes} - 2; i >= 0; i -= 2)); do value+="${bytes:i:2}"; done
+  echo $((0x${value:-0}))
+}
+tls_rva=$(awk '/Thread Storage Directory/ { print $3 }' <<<"$headers")
+callbacks=0
+if ((0x${tls_rva:-0})); then
+  at=$(pointer_at $((image_base + 0x$tls_rva + 3 * width)))
+  while ((at)) && (($(pointer_at "$at"))); do
+    callbacks=$((callbacks + 1))
+    at=$((at + width))
+  done
+fi
+((callbacks <= 2))
+check "at most the C runtime's two TLS callbacks" $? "TLS callbacks: $callbacks"
 
 symbols=$("$objdump" -t "$@")
 if [[ "$convention" == stdcall ]]; then
