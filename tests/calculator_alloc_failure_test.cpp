@@ -22,9 +22,14 @@ std::vector<std::string> HostTexts() {
 TEST(CalculatorHeap, FormulasTheHostPassesNeedNoHeap) {
   for (const std::string& formula : HostTexts()) {
     ASSERT_LE(formula.size(), CQuorlin::kInlineFormula);
-    CQuorlin withMemory(formula);
-    const double weight = withMemory.Weight();
-    const Composition composition = withMemory.Compute();
+    failing_allocator::FailAt(0);
+    double weight = 0.0;
+    {
+      CQuorlin withMemory(formula);
+      weight = withMemory.Weight();
+    }
+    EXPECT_EQ(failing_allocator::Count(), 0) << "allocations with memory: " << formula;
+    const Composition composition = CQuorlin(formula).Compute();
 
     failing_allocator::FailFrom(1);
     CQuorlin calculator(formula);

@@ -19,7 +19,9 @@ TEST_F(MWHeap, EveryTextTheHostPassesAnswersTheSameWithoutHeap) {
   for (const FormulaCase& c : FormulaCases()) texts.push_back(c.formula);
   texts.push_back(EverySymbolFormula());
   for (const std::string& text : texts) {
+    failing_allocator::FailAt(0);
     const ExactAnswer withMemory = AnswerOf(Addin().MW(text.c_str()));
+    EXPECT_EQ(failing_allocator::Count(), 0) << "allocations with memory: " << text;
     failing_allocator::FailFrom(1);
     const ExactAnswer without = AnswerOf(Addin().MW(text.c_str()));
     const long allocations = failing_allocator::Count();
