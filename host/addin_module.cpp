@@ -12,7 +12,22 @@ namespace {
 #if defined(_WIN32)
 constexpr const char* kAddinFile = "quorlin.xll";
 
-std::string SystemError() { return "Windows error " + std::to_string(GetLastError()); }
+// Why LoadLibrary failed, in words. mw rules out a missing file, a folder and
+// a file of the other bitness before it loads.
+std::string SystemError() {
+  const DWORD code = GetLastError();
+  if (code == ERROR_MOD_NOT_FOUND) return "a DLL it imports was not found";
+  if (code == ERROR_BAD_EXE_FORMAT) return "not a Windows DLL this program can load";
+  char text[256] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, text, sizeof text, nullptr);
+  std::string reason(text, length);
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return (reason.empty() ? "Windows error" : reason) + " (error " + std::to_string(code) + ")";
+}
 #else
 constexpr const char* kAddinFile = "quorlin.so";
 #endif
@@ -21,7 +36,7 @@ template <typename Function>
 bool Bind(const AddinModule& module, const char* name, Function& function, std::string& error) {
   void* procedure = FindProcedure(module, name);
   if (procedure == nullptr) {
-    error = module.path + ": no entry point " + name;
+    error = module.path + ": not an add-in (no entry point " + name + ")";
     return false;
   }
   function = reinterpret_cast<Function>(procedure);
@@ -36,7 +51,7 @@ bool LoadAddin(const std::string& path, AddinModule& module, std::string& error)
 #if defined(_WIN32)
   module.handle = LoadLibraryA(path.c_str());
   if (module.handle == nullptr) {
-    error = path + ": cannot load (" + SystemError() + ")";
+    error = path + ": cannot load: " + SystemError();
     return false;
   }
 #else

@@ -4,20 +4,35 @@
 //   mw [--addin PATH] [--trace] [FORMULA...]
 //
 // One line per formula: the formula, a tab, and what the cell shows. With no
-// formulas, reads them from standard input, one a line.
+// formulas, reads them from standard input, one a line, in binary on every
+// platform, so that the same bytes in give the same bytes out.
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include "addin_file.h"
 #include "addin_module.h"
 #include "excel4v_binding.h"
+#include "input_lines.h"
+#include "printable.h"
 #include "standin_host.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: mw [--addin PATH] [--trace] [FORMULA...]\n";
+// The longest counted text, and so the longest file name the host can hand out.
+constexpr std::size_t kHostTextMax = 255;
 
 struct Options {
   std::string addin;
@@ -50,15 +65,39 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-void Answer(const CStandInHost& host, const std::string& formula, std::string& out) {
-  out += formula;
-  out += '\t';
-  out += FormatCell(host.Evaluate("MW", formula));
-  out += '\n';
-  if (out.size() >= (1u << 16)) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    out.clear();
+// The answers, gathered into large writes; each is written at once when a
+// person watches (a terminal) or the trace runs beside them.
+struct AnswerOutput {
+  std::string pending;
+  bool eachLine = false;
+  bool failed = false;
+};
+
+void Flush(AnswerOutput& output) {
+  if (output.pending.empty()) return;
+  if (std::fwrite(output.pending.data(), 1, output.pending.size(), stdout) !=
+          output.pending.size() ||
+      std::fflush(stdout) != 0) {
+    output.failed = true;
   }
+  output.pending.clear();
+}
+
+// One cell: its text ends at the line's first NUL, as the host's texts do; the
+// echo shows the whole line, printable.
+void Answer(const CStandInHost& host, std::string_view line, AnswerOutput& output) {
+  const CellValue value = host.Evaluate("MW", line.substr(0, line.find('\0')));
+  AppendPrintable(output.pending, line);
+  output.pending += '\t';
+  char text[kCellTextMax];
+  output.pending.append(text, FormatCellInto(value, text));
+  output.pending += '\n';
+  if (output.eachLine || output.pending.size() >= (1u << 16)) Flush(output);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "mw: %s\n", message.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -69,15 +108,25 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (options.addin.empty()) options.addin = DefaultAddinPath();
+#if defined(_WIN32)
+  // Lines end in LF alone, as they do on Linux: the same bytes everywhere.
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+#endif
+  const std::string given = options.addin.empty() ? DefaultAddinPath() : options.addin;
+  const std::string path = AddinPathFromWorkingFolder(given);
+  // First, since Windows looks at no file by a longer name.
+  if (path.size() > kHostTextMax) {
+    return Fail(path + ": the path has " + std::to_string(path.size()) +
+                " bytes; the host hands an add-in at most 255 of its file name");
+  }
+  // Named as the user gave it; a relative path means the same to both.
+  if (const std::string problem = AddinFileProblem(given); !problem.empty()) return Fail(problem);
 
   BindExcel4v();
   AddinModule module;
   std::string error;
-  if (!LoadAddin(options.addin, module, error)) {
-    std::fprintf(stderr, "mw: %s\n", error.c_str());
-    return 1;
-  }
+  if (!LoadAddin(path, module, error)) return Fail(error);
   int status = 0;
   {
     CStandInHost host(module.path, [&](const char* name) { return FindProcedure(module, name); });
@@ -85,27 +134,26 @@ int main(int argc, char** argv) {
     if (options.trace) host.Trace(stderr);
     module.xlAutoOpen();
 
-    std::string out;
-    if (options.fromInput) {
-      std::ios::sync_with_stdio(false);
-      std::string line;
-      while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        Answer(host, line, out);
-      }
+    AnswerOutput output;
+    output.eachLine = options.trace || isatty(fileno(stdout)) != 0;
+    if (!host.IsRegistered("MW")) {
+      status = Fail(path + ": the add-in did not register MW when it was opened");
+    } else if (options.fromInput) {
+      const bool read = ForEachInputLine([&](std::string_view line) { Answer(host, line, output); },
+                                         [&] { Flush(output); });
+      if (!read) status = Fail("reading standard input failed");
     } else {
-      for (const std::string& formula : options.formulas) Answer(host, formula, out);
+      for (const std::string& formula : options.formulas) Answer(host, formula, output);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    Flush(output);
+    if (output.failed) status = Fail("writing the answers failed");
 
     module.xlAutoClose();
     SetCurrentHost(nullptr);
     if (host.OutstandingTexts() != 0 || !host.ReleaseProblems().empty()) {
-      std::fputs("mw: the add-in left host texts unreleased or released them wrongly\n", stderr);
-      status = 1;
+      status = Fail("the add-in left host texts unreleased or released them wrongly");
     }
   }
   UnloadAddin(module);
-  if (std::fflush(stdout) != 0) status = 1;
   return status;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "host_records.h"
+#include "number_text.h"
+#include "printable.h"
 
 namespace {
 
@@ -106,24 +108,47 @@ void TraceCall(std::FILE* stream, const RecordedCall& call) {
     }
   }
   std::fprintf(stream, ") -> %d\n", call.answer);
+  // Windows' C runtime may hold even an unbuffered stream's text back.
+  std::fflush(stream);
+}
+
+// A worksheet function's call as the cell makes it, and the record it answered.
+void TraceCell(std::FILE* stream, const std::string& procedure, const char* text,
+               const XLOPER* answer) {
+  std::string line = "cell: " + procedure + "(\"";
+  AppendPrintable(line, text);
+  line += "\") -> ";
+  if (answer == nullptr) {
+    line += "<none>";
+  } else if (BaseType(*answer) == xltypeNum) {
+    char number[kCellTextMax];
+    line += "num ";
+    line.append(number, FormatCellInto(CellValue{true, answer->val.num, 0}, number));
+  } else if (BaseType(*answer) == xltypeErr) {
+    line += "err " + std::to_string(answer->val.err);
+  } else {
+    line += "type " + std::to_string(answer->xltype);
+  }
+  line += '\n';
+  std::fputs(line.c_str(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace
 
+std::size_t FormatCellInto(const CellValue& value, char (&text)[kCellTextMax]) {
+  if (value.isNumber) return FormatNumber(value.number, text);
+  const char* name = value.error == xlerrValue ? "#VALUE!"
+                     : value.error == kErrName ? "#NAME?"
+                                               : nullptr;
+  const int length = name != nullptr ? std::snprintf(text, kCellTextMax, "%s", name)
+                                     : std::snprintf(text, kCellTextMax, "#ERROR%d", value.error);
+  return static_cast<std::size_t>(length);
+}
+
 std::string FormatCell(const CellValue& value) {
-  if (value.isNumber) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value.number);
-    return text;
-  }
-  switch (value.error) {
-    case xlerrValue:
-      return "#VALUE!";
-    case kErrName:
-      return "#NAME?";
-    default:
-      return "#ERROR" + std::to_string(value.error);
-  }
+  char text[kCellTextMax];
+  return std::string(text, FormatCellInto(value, text));
 }
 
 CStandInHost::CStandInHost(std::string modulePath, ProcedureLookup lookup)
@@ -317,7 +342,14 @@ int CStandInHost::Coerce(XLOPER* result, int count, XLOPER* args[]) {
   return xlretSuccess;
 }
 
-CellValue CStandInHost::Evaluate(std::string_view function, const std::string& text) const {
+bool CStandInHost::IsRegistered(std::string_view function) const {
+  for (const Registration& r : registrations_) {
+    if (SameName(r.columns[2], function)) return true;
+  }
+  return false;
+}
+
+CellValue CStandInHost::Evaluate(std::string_view function, std::string_view text) const {
   const Registration* registration = nullptr;
   for (const Registration& r : registrations_) {
     if (SameName(r.columns[2], function)) registration = &r;
@@ -327,8 +359,13 @@ CellValue CStandInHost::Evaluate(std::string_view function, const std::string& t
   if (registration->columns[1] != "RC" || text.size() > 255) {
     return CellValue{false, 0.0, xlerrValue};
   }
+  // The text as the host hands it: NUL-terminated, in storage of its own.
+  char cell[256];
+  text.copy(cell, text.size());
+  cell[text.size()] = '\0';
   const auto procedure = reinterpret_cast<WorksheetTextFunction>(registration->procedure);
-  const XLOPER* answer = procedure(text.c_str());
+  const XLOPER* answer = procedure(cell);
+  if (trace_ != nullptr) TraceCell(trace_, registration->columns[0], cell, answer);
   if (answer != nullptr && BaseType(*answer) == xltypeNum) {
     return CellValue{true, answer->val.num, 0};
   }

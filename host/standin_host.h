@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host_api.h"
+#include "number_text.h"
 
 // A copy of one value record as the host saw it.
 struct RecordedValue {
@@ -54,6 +55,9 @@ inline constexpr std::int16_t kErrName = 29;
 // The value as the worksheet shows it: at most 15 significant digits, or the
 // error's name.
 std::string FormatCell(const CellValue& value);
+// The same into `text`, answering its length; no NUL is written.
+inline constexpr std::size_t kCellTextMax = kNumberTextMax;
+std::size_t FormatCellInto(const CellValue& value, char (&text)[kCellTextMax]);
 
 class CStandInHost {
  public:
@@ -75,7 +79,8 @@ class CStandInHost {
   // without one is answered as usual. 0 disarms.
   void MistypeCall(long k);
 
-  // Every call answers into this stream as it happens, when set.
+  // Every call, and every cell's call of a worksheet function with its answer,
+  // is written to this stream as it happens, when set.
   void Trace(std::FILE* stream) { trace_ = stream; }
 
   const std::vector<RecordedCall>& Calls() const { return calls_; }
@@ -92,8 +97,11 @@ class CStandInHost {
   // handed out.
   const std::vector<std::string>& ReleaseProblems() const { return releaseProblems_; }
 
+  // Whether the add-in registered a worksheet function of this name.
+  bool IsRegistered(std::string_view function) const;
+
   // A cell holding =function("text"), as the host evaluates it.
-  CellValue Evaluate(std::string_view function, const std::string& text) const;
+  CellValue Evaluate(std::string_view function, std::string_view text) const;
 
  private:
   int Answer(int function, XLOPER* result, int count, XLOPER* args[]);

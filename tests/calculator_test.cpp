@@ -41,6 +41,21 @@ TEST(Calculator, FormulaEndsAtItsFirstNul) {
   EXPECT_DOUBLE_EQ(calculator.Weight(), 18.01528);
 }
 
+// Windows-1252 and UTF-8 put bytes of 128 and above beside counts (the middle
+// dot of CuSO4\xB75H2O, superscript digits 0xB2, 0xB3, 0xB9): never digits,
+// never symbols.
+TEST(Calculator, EveryHighByteAfterASymbolOrInACountIsUnreadable) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::string high(1, static_cast<char>(byte));
+    for (const std::string& formula :
+         {"H" + high, "Cu" + high, "H" + high + "2", "H1" + high + "2", "CuSO4" + high + "5H2O"}) {
+      CQuorlin calculator(formula);
+      EXPECT_EQ(calculator.Weight(), 0.0) << "byte " << byte;
+      EXPECT_TRUE(calculator.Compute().empty()) << "byte " << byte;
+    }
+  }
+}
+
 TEST(Calculator, EverySymbolOnceInTheLongestText) {
   const std::string formula = EverySymbolFormula();
   ASSERT_EQ(formula.size(), 255u);

@@ -33,6 +33,7 @@ const std::vector<FormulaCase>& FormulaCases() {
       {"D2O", {{"D", 2}, {"O", 1}}, 20.03116},
       {"H0", {{"H", 0}}, 0.0},
       {"C007", {{"C", 7}}, 84.077},
+      {"H2147483646", {{"H", kMax - 1}}, (kMax - 1) * kH},
       {"H2147483647", {{"H", kMax}}, kMax * kH},
       // The run is consumed whole and reads as the largest count.
       {"H99999999999", {{"H", kMax}}, kMax * kH},

@@ -19,7 +19,8 @@ function(quorlin_gtest target)
   endif()
 endfunction()
 
-add_executable(engine_tests symbol_lookup_test.cpp calculator_test.cpp formula_cases.cpp)
+add_executable(engine_tests symbol_lookup_test.cpp element_reference_test.cpp calculator_test.cpp
+  formula_cases.cpp)
 target_link_libraries(engine_tests PRIVATE quorlin_engine GTest::gtest_main)
 quorlin_warnings(engine_tests)
 quorlin_gtest(engine_tests)
@@ -41,6 +42,12 @@ add_executable(addin_tests lifecycle_test.cpp mw_function_test.cpp host_failure_
   standin_host_test.cpp)
 quorlin_host_program(addin_tests)
 target_link_libraries(addin_tests PRIVATE GTest::gtest_main)
+
+# Millions of numbers through the host's formatting: not for valgrind.
+add_executable(cell_format_tests cell_format_test.cpp formula_cases.cpp)
+target_link_libraries(cell_format_tests PRIVATE standin_host quorlin_engine GTest::gtest_main)
+quorlin_warnings(cell_format_tests)
+quorlin_gtest(cell_format_tests)
 quorlin_gtest(addin_tests)
 
 # The module binds operator new from the program that loads it; a Windows DLL

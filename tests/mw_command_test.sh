@@ -1,51 +1,126 @@
 #!/usr/bin/env bash
-# mw end to end: formulas as arguments and from standard input, the trace, and
-# modules that cannot be used.
-# Usage: mw_command_test.sh MW NOT_AN_ADDIN [RUNNER...]
-# (NOT_AN_ADDIN loads but lacks the entry points; RUNNER runs the program, e.g.
-# under Wine.)
+# mw end to end: formulas as arguments and from standard input (binary, line by
+# line), the trace in the order things happen, and every way an add-in file can
+# be unusable, told in words.
+# Usage: mw_command_test.sh MW ADDIN NOT_AN_ADDIN [RUNNER...]
+# (ADDIN is the add-in mw loads by default; NOT_AN_ADDIN loads but lacks the
+# entry points; RUNNER runs the program, e.g. under Wine.)
 set -uo pipefail
-mw="$1"
-not_an_addin="$2"
-shift 2
-failures=0
-passes=0
+absolute() { [[ "$1" == /* ]] && echo "$1" || echo "$PWD/$1"; }
+mw=$(absolute "$1")
+addin=$(absolute "$2")
+not_an_addin=$(absolute "$3")
+shift 3
+runner=("$@")
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
-expect() {  # name, expected, actual
-  if [[ "$2" == "$3" ]]; then
+run() { "${runner[@]}" "$mw" "$@"; }
+
+# A refusal: exit status 1, nothing on standard output, and the words on
+# standard error.
+expect_refusal() {  # name, words, mw arguments...
+  local name="$1" words="$2" out status
+  shift 2
+  out=$(run "$@" H2O 2>"$scratch/err")
+  status=$?
+  expect "$name: exit status" "1" "$status"
+  expect "$name: no answers" "" "$out"
+  if grep -qF -- "$words" "$scratch/err"; then
     passes=$((passes + 1))
   else
     failures=$((failures + 1))
-    printf 'FAIL %s\nexpected:\n%s\nactual:\n%s\n' "$1" "$2" "$3"
+    printf 'FAIL %s: says "%s"\nsaid: %s\n' "$name" "$words" "$(cat "$scratch/err")"
   fi
 }
 
 tab=$'\t'
-out=$("$@" "$mw" H2SO4 NaCl 'Fe2(SO4)3' -2 -- --trace | tr -d '\r')
+out=$(run H2SO4 NaCl 'Fe2(SO4)3' -2 -- --trace)
 expect "arguments" "H2SO4${tab}98.07948
 NaCl${tab}58.442468
 Fe2(SO4)3${tab}#VALUE!
 -2${tab}#VALUE!
 --trace${tab}#VALUE!" "$out"
 
-out=$(printf 'H2O\r\n\nC6H12O6\nh2o' | "$@" "$mw" | tr -d '\r')
+# All fifteen significant digits of an answer.
+expect "fifteen digits" "H2147483646${tab}2164534666.14924" "$(run H2147483646)"
+
+out=$(printf 'H2O\r\n\nC6H12O6\nh2o' | run)
 expect "standard input" "H2O${tab}18.01528
 ${tab}#VALUE!
 C6H12O6${tab}180.15768
 h2o${tab}#VALUE!" "$out"
 
-trace=$("$@" "$mw" --trace NaCl 2>&1 >/dev/null | tr -d '\r')
-expect "trace names the registration" "1" "$(grep -c 'xlfRegister(.*"Engineering Add-In"' <<<"$trace")"
+# Binary on every platform: a byte 0x1A is a byte, a CR is part of the text
+# unless it is the one before LF, and a cell's text ends at a NUL; the echo
+# shows control bytes as \xHH.
+printf 'Na\x1aCl\nH2O\r\r\nH2O\0Xy\nNaCl\n' >"$scratch/bytes"
+out=$(run <"$scratch/bytes" | od -An -c | tr -s ' \n' ' ')
+want=$(printf 'Na\\x1ACl\t#VALUE!\nH2O\\x0D\t#VALUE!\nH2O\\x00Xy\t18.01528\nNaCl\t58.442468\n' |
+  od -An -c | tr -s ' \n' ' ')
+expect "standard input in binary" "$want" "$out"
 
-missing=$("$@" "$mw" --addin no-such-addin H2O 2>&1)
-status=$?
-expect "unloadable module exits non-zero" "1" "$status"
-expect "unloadable module says why" "1" "$(grep -c 'no-such-addin' <<<"$missing")"
+# Each answer as soon as its line is read, with the input still open.
+coproc asking { run 2>/dev/null; }
+printf 'H2O\n' >&"${asking[1]}"
+IFS= read -r -t 60 first <&"${asking[0]}"
+printf 'NaCl\n' >&"${asking[1]}"
+IFS= read -r -t 60 second <&"${asking[0]}"
+exec {asking[1]}>&-
+wait "$asking_PID"
+expect "answers while the input is open" "H2O${tab}18.01528 NaCl${tab}58.442468" "${first:-} ${second:-}"
 
-lacking=$("$@" "$mw" --addin "$not_an_addin" H2O 2>&1)
-status=$?
-expect "module without entry points exits non-zero" "1" "$status"
-expect "module without entry points says which" "1" "$(grep -c 'no entry point xlAutoOpen' <<<"$lacking")"
+# The trace: host calls, each cell's MW call with its answer record, and the
+# answers, in the order they happen.
+trace=$(run --trace H2O NaCl 2>&1 | sed 's/\[[0-9]*\]"[^"]*quorlin[^"]*"/[N]"ADDIN"/')
+expect "trace in order" "host: xlGetName() -> 0
+host: xlfRegister([N]\"ADDIN\", [2]\"MW\", [2]\"RC\", [2]\"MW\", [7]\"formula\", [1]\"1\", [18]\"Engineering Add-In\", [0]\"\") -> 0
+host: xlFree([N]\"ADDIN\") -> 0
+cell: MW(\"H2O\") -> num 18.01528
+H2O${tab}18.01528
+cell: MW(\"NaCl\") -> num 58.442468
+NaCl${tab}58.442468
+host: xlfSetName([2]\"MW\") -> 0" "$trace"
 
-printf '%s passed, %s failed\n' "$passes" "$failures"
-[[ $failures -eq 0 ]]
+# A relative path is taken from the working folder.
+out=$(cd "$(dirname "$addin")" && run --addin "$(basename "$addin")" H2O)
+expect "relative add-in path" "H2O${tab}18.01528" "$out"
+
+expect_refusal "missing file" "no-such-addin: no such file" --addin no-such-addin
+expect_refusal "folder" ": a folder, not an add-in" --addin "$scratch"
+printf 'not a library\n' >"$scratch/notes.txt"
+expect_refusal "not a library" "notes.txt: not an add-in" --addin "$scratch/notes.txt"
+expect_refusal "no entry points" "not an add-in (no entry point xlAutoOpen)" --addin "$not_an_addin"
+
+# The other bitness, read from the file's own header: a copy of the add-in
+# marked for the other machine.
+other="$scratch/other-$(basename "$addin")"
+cp "$addin" "$other"
+case "$addin" in
+  *.xll)
+    pe=$(od -An -tu4 -j 60 -N 4 "$other" | tr -d ' ')
+    machine=$(od -An -tx2 -j $((pe + 4)) -N 2 "$other" | tr -d ' ')
+    if [[ "$machine" == 8664 ]]; then
+      printf '\x4c\x01' | dd of="$other" bs=1 seek=$((pe + 4)) conv=notrunc status=none
+      words="$(basename "$other") is a 32-bit add-in; this mw is 64-bit: use build/win32/mw.exe"
+    else
+      printf '\x64\x86' | dd of="$other" bs=1 seek=$((pe + 4)) conv=notrunc status=none
+      words="$(basename "$other") is a 64-bit add-in; this mw is 32-bit: use build/win64/mw.exe"
+    fi
+    ;;
+  *)
+    printf '\x01' | dd of="$other" bs=1 seek=4 conv=notrunc status=none
+    words="$(basename "$other") is a 32-bit add-in; this mw is 64-bit"
+    ;;
+esac
+expect_refusal "other bitness" "$words" --addin "$other"
+
+# A file name longer than the host can hand to the add-in.
+long="$scratch/$(printf 'q%.0s' {1..200})"
+mkdir "$long"
+long="$long/$(printf 'q%.0s' {1..60})$(basename "$addin" | sed 's/^[^.]*//')"
+ln -s "$addin" "$long"
+expect_refusal "path too long for the host" "the host hands an add-in at most 255" --addin "$long"
+
+finish
