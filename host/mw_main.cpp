@@ -15,8 +15,6 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#define isatty _isatty
-#define fileno _fileno
 #else
 #include <unistd.h>
 #endif
@@ -95,6 +93,14 @@ void Answer(const CStandInHost& host, std::string_view line, AnswerOutput& outpu
   if (output.eachLine || output.pending.size() >= (1u << 16)) Flush(output);
 }
 
+bool OutputIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(1) != 0;
+#else
+  return isatty(1) != 0;
+#endif
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "mw: %s\n", message.c_str());
   return 1;
@@ -135,7 +141,7 @@ int main(int argc, char** argv) {
     module.xlAutoOpen();
 
     AnswerOutput output;
-    output.eachLine = options.trace || isatty(fileno(stdout)) != 0;
+    output.eachLine = options.trace || OutputIsTerminal();
     if (!host.IsRegistered("MW")) {
       status = Fail(path + ": the add-in did not register MW when it was opened");
     } else if (options.fromInput) {
