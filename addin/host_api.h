@@ -46,6 +46,9 @@ static_assert(sizeof(void*) != 8 || (sizeof(XLOPER) == 24 && offsetof(XLOPER, xl
               "64-bit value record");
 
 // Type codes.
+// A counted text holds at most this many characters after its length byte.
+inline constexpr int kCountedTextMax = 255;
+
 inline constexpr std::uint16_t xltypeNum = 0x0001;
 inline constexpr std::uint16_t xltypeStr = 0x0002;
 inline constexpr std::uint16_t xltypeBool = 0x0004;

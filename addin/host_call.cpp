@@ -36,7 +36,7 @@ int ScratchOffset() noexcept { return scratchOffset; }
 
 XLOPER* MakeTextArg(char* counted) noexcept {
   const int length = lstrlenA(counted + 1);
-  if (length > 255) return nullptr;
+  if (length > kCountedTextMax) return nullptr;
   XLOPER* record = NewTemporary(TextRecord(counted));
   if (record != nullptr) counted[0] = static_cast<char>(length);
   return record;

@@ -36,7 +36,7 @@ char Greeting[] =
     "Copyright (C) 2026 Veltrane. All rights reserved.\n"
     "URL:   https://www.veltrane.example/quorlin\n"
     "Email: support@veltrane.example";
-static_assert(sizeof(Greeting) - 2 <= 255, "the greeting must fit a counted text");
+static_assert(sizeof(Greeting) - 2 <= kCountedTextMax, "the greeting must fit a counted text");
 
 char DisplayName[] = " Quorlin by Veltrane";
 

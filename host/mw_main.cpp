@@ -29,8 +29,6 @@
 namespace {
 
 constexpr const char* kUsage = "usage: mw [--addin PATH] [--trace] [FORMULA...]\n";
-// The longest counted text, and so the longest file name the host can hand out.
-constexpr std::size_t kHostTextMax = 255;
 
 struct Options {
   std::string addin;
@@ -121,10 +119,12 @@ int main(int argc, char** argv) {
 #endif
   const std::string given = options.addin.empty() ? DefaultAddinPath() : options.addin;
   const std::string path = AddinPathFromWorkingFolder(given);
-  // First, since Windows looks at no file by a longer name.
-  if (path.size() > kHostTextMax) {
+  // The host hands the file name out as a counted text. First, since Windows
+  // looks at no file by a longer name.
+  if (path.size() > kCountedTextMax) {
     return Fail(path + ": the path has " + std::to_string(path.size()) +
-                " bytes; the host hands an add-in at most 255 of its file name");
+                " bytes; the host hands an add-in at most " + std::to_string(kCountedTextMax) +
+                " of its file name");
   }
   // Named as the user gave it; a relative path means the same to both.
   if (const std::string problem = AddinFileProblem(given); !problem.empty()) return Fail(problem);

@@ -232,7 +232,7 @@ int CStandInHost::Answer(int function, XLOPER* result, int count, XLOPER* args[]
 int CStandInHost::GetName(XLOPER* result, int count) {
   if (count != 0) return xlretInvCount;
   if (result == nullptr) return xlretInvXloper;
-  if (modulePath_.size() > 255) return xlretFailed;
+  if (modulePath_.size() > kCountedTextMax) return xlretFailed;
   char* text = new char[modulePath_.size() + 2];
   text[0] = static_cast<char>(modulePath_.size());
   std::memcpy(text + 1, modulePath_.c_str(), modulePath_.size() + 1);
@@ -342,25 +342,29 @@ int CStandInHost::Coerce(XLOPER* result, int count, XLOPER* args[]) {
   return xlretSuccess;
 }
 
-bool CStandInHost::IsRegistered(std::string_view function) const {
-  for (const Registration& r : registrations_) {
-    if (SameName(r.columns[2], function)) return true;
-  }
-  return false;
-}
-
-CellValue CStandInHost::Evaluate(std::string_view function, std::string_view text) const {
+// The latest registration of the function, as a new one replaces an older one.
+const Registration* CStandInHost::FindRegistration(std::string_view function) const {
   const Registration* registration = nullptr;
   for (const Registration& r : registrations_) {
     if (SameName(r.columns[2], function)) registration = &r;
   }
+  return registration;
+}
+
+bool CStandInHost::IsRegistered(std::string_view function) const {
+  return FindRegistration(function) != nullptr;
+}
+
+CellValue CStandInHost::Evaluate(std::string_view function, std::string_view text) const {
+  const Registration* registration = FindRegistration(function);
   if (registration == nullptr) return CellValue{false, 0.0, kErrName};
-  // "RC": the answer by record, one NUL-terminated text of at most 255 bytes.
-  if (registration->columns[1] != "RC" || text.size() > 255) {
+  // "RC": the answer by record, one NUL-terminated text no longer than a
+  // counted text.
+  if (registration->columns[1] != "RC" || text.size() > kCountedTextMax) {
     return CellValue{false, 0.0, xlerrValue};
   }
   // The text as the host hands it: NUL-terminated, in storage of its own.
-  char cell[256];
+  char cell[kCountedTextMax + 1];
   text.copy(cell, text.size());
   cell[text.size()] = '\0';
   const auto procedure = reinterpret_cast<WorksheetTextFunction>(registration->procedure);

@@ -104,6 +104,7 @@ class CStandInHost {
   CellValue Evaluate(std::string_view function, std::string_view text) const;
 
  private:
+  const Registration* FindRegistration(std::string_view function) const;
   int Answer(int function, XLOPER* result, int count, XLOPER* args[]);
   int GetName(XLOPER* result, int count);
   int Free(int count, XLOPER* args[]);

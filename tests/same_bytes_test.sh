@@ -30,7 +30,7 @@ perl -e '
 ' >"$scratch/input"
 
 "$native" <"$scratch/input" >"$scratch/native" 2>&1
-echo "native: exit $?, $(wc -l <"$scratch/native") lines" >"$scratch/summary"
+summary="native: exit $?, $(wc -l <"$scratch/native") lines"
 failures=0
 passes=0
 # What it echoes is printable: no control byte but the tab and the line end.
@@ -51,6 +51,6 @@ for exe in "$@"; do
     diff <(od -An -c "$scratch/native") <(od -An -c "$scratch/windows") | head -n 20
   fi
 done
-cat "$scratch/summary"
+echo "$summary"
 printf '%s passed, %s failed\n' "$passes" "$failures"
 [[ $failures -eq 0 ]]
