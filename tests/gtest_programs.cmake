@@ -42,13 +42,13 @@ add_executable(addin_tests lifecycle_test.cpp mw_function_test.cpp host_failure_
   standin_host_test.cpp)
 quorlin_host_program(addin_tests)
 target_link_libraries(addin_tests PRIVATE GTest::gtest_main)
+quorlin_gtest(addin_tests)
 
 # Millions of numbers through the host's formatting: not for valgrind.
 add_executable(cell_format_tests cell_format_test.cpp formula_cases.cpp)
 target_link_libraries(cell_format_tests PRIVATE standin_host quorlin_engine GTest::gtest_main)
 quorlin_warnings(cell_format_tests)
 quorlin_gtest(cell_format_tests)
-quorlin_gtest(addin_tests)
 
 # The module binds operator new from the program that loads it; a Windows DLL
 # links its own (its heap is failed through its imports by xll_heap_test).

@@ -36,15 +36,18 @@ check "imports only from XLCALL32.DLL and Windows' own DLLs" $? "imports from: $
 ! grep -qiE 'libstdc\+\+|libgcc_s|libwinpthread' <<<"$dlls"
 check "no runtime DLL beside it" $? "imports from: $dlls"
 
-from_xlcall=$(awk '/DLL Name:/ { inside = ($3 == "XLCALL32.DLL"); next }
+# The names the file imports from one DLL, each followed by a space.
+imports_from() {
+  awk -v dll="$1" '/DLL Name:/ { inside = ($3 == dll); next }
                    inside && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }
-                   inside && NF == 0 { inside = 0 }' <<<"$headers" | tr '\n' ' ')
+                   inside && NF == 0 { inside = 0 }' <<<"$headers" | tr '\n' ' '
+}
+
+from_xlcall=$(imports_from XLCALL32.DLL)
 [[ "$from_xlcall" == "Excel4v " ]]
 check "XLCALL32.DLL gives Excel4v only" $? "imported from XLCALL32.DLL: $from_xlcall"
 
-kernel32=$(awk '/DLL Name:/ { inside = ($3 == "KERNEL32.dll"); next }
-                inside && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }
-                inside && NF == 0 { inside = 0 }' <<<"$headers" | tr '\n' ' ')
+kernel32=$(imports_from KERNEL32.dll)
 for threading in AddVectoredExceptionHandler CreateEventA DuplicateHandle; do
   ! grep -qw "$threading" <<<"$kernel32"
   check "no threading runtime: $threading is not imported" $? "imported from KERNEL32.dll: $kernel32"
