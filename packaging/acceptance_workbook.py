@@ -68,7 +68,7 @@ def build(version, cases, moment):
         sheet[f"{column}6"].font = Font(bold=True)
     for row, (text, expected, note) in enumerate(cases, start=FIRST_ROW):
         sheet[f"A{row}"] = text
-        sheet[f"A{row}"].data_type = "s"
+        sheet[f"A{row}"].data_type = "s"  # text, even where it would read as a formula
         sheet[f"B{row}"] = expected if expected is not None else "#VALUE!"
         sheet[f"C{row}"] = f"=MW(A{row})"
         sheet[f"D{row}"] = result_formula(row)
