@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "exact_weight.h"
 #include "symbol_lookup.h"
 
 namespace quorlin {
@@ -71,7 +72,8 @@ double CQuorlin::Weight() noexcept {
 // optional count. Any character that starts no symbol makes the formula
 // unreadable. Counts gather in a small local table, one place per distinct
 // symbol in order of appearance, and enter the map once each at the end, so
-// the map's own storage holds them all. Should it ever fall back to the heap,
+// the map's own storage holds them all. The weight is summed exactly, in
+// units, and rounded once at the end. Should it ever fall back to the heap,
 // std::bad_alloc becomes failure in Compute.
 bool CQuorlin::Scan() {
   struct Tally {
@@ -83,7 +85,7 @@ bool CQuorlin::Scan() {
   std::array<std::uint8_t, kElementSlots> place{};  // 1 + index into tallies; 0: none yet
   const char* p = formula_.data();
   const char* const end = p + formula_.size();
-  double total = 0.0;
+  UnitSum total;
   while (p < end) {
     int length = 2;
     const ElementEntry* entry = end - p >= 2 ? FindElement(p, 2) : nullptr;
@@ -95,10 +97,12 @@ bool CQuorlin::Scan() {
     p += length;
 
     std::int32_t count = p < end && IsDigit(*p) ? ReadCount(p, end) : 1;
-    total += static_cast<double>(count) * entry->atomicWeight;
+    const auto slot = static_cast<std::size_t>(entry - ElementTable.data());
+    // Counts are never negative here: the sign of "-" is its composition's.
+    total.Add(static_cast<std::uint64_t>(count) * WeightUnits[slot]);
     if (entry->symbol[0] == '-') count = -count;
 
-    std::uint8_t& at = place[static_cast<std::size_t>(entry - ElementTable.data())];
+    std::uint8_t& at = place[slot];
     if (at == 0) {
       tallies[distinct++] = Tally{entry, 0};
       at = static_cast<std::uint8_t>(distinct);
@@ -109,7 +113,7 @@ bool CQuorlin::Scan() {
   for (std::size_t i = 0; i < distinct; ++i) {
     composition_.emplace(tallies[i].entry->symbol, tallies[i].count);
   }
-  weight_ = total;
+  weight_ = WeightOf(total);
   return true;
 }
 

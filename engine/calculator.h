@@ -44,8 +44,9 @@ class CQuorlin {
  private:
   bool Scan();
 
-  // A map node: the entry beside the tree's colour and three links, each a
-  // pointer's width.
+  // A map node in libstdc++'s layout: the entry beside the tree's colour and
+  // three links, each a pointer's width. Another library's larger nodes would
+  // reach the heap; the allocation-failure tests would then fail.
   static constexpr std::size_t kNodeBytes = sizeof(Composition::value_type) + 4 * sizeof(void*);
 
   // Inside the object, so that MW needs nothing but the host's stack: in a host

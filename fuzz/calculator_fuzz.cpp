@@ -18,10 +18,8 @@ using quorlin::ElementTable;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether the text splits into terms (a stored symbol, then a whole run of
-// digits) in any way at all: found by search over every split, with the table
-// read row by row, not through the hash.
-bool Splits(std::string_view text) {
+// The stored symbols, read from the table slot by slot, not through the hash.
+const std::vector<std::string_view>& StoredSymbols() {
   static const std::vector<std::string_view> symbols = [] {
     std::vector<std::string_view> stored;
     for (const quorlin::ElementEntry& entry : ElementTable) {
@@ -29,6 +27,13 @@ bool Splits(std::string_view text) {
     }
     return stored;
   }();
+  return symbols;
+}
+
+// Whether the text splits into terms (a stored symbol, then a whole run of
+// digits) in any way at all: found by search over every split.
+bool Splits(std::string_view text) {
+  const std::vector<std::string_view>& symbols = StoredSymbols();
   std::vector<bool> reached(text.size() + 1, false);
   reached[0] = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -80,16 +85,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double recomputed = WeightOf(composition, saturated);
   if (!saturated) FUZZ_CHECK(std::fabs(recomputed - weight) <= 1e-9 * (1.0 + weight));
 
-  // A readable term appended adds its weight exactly, unless the formula's last
+  // A readable term appended adds its weight, unless the formula's last
   // character and the term's first would read as one two-character symbol.
-  const quorlin::detail::ElementRow& row =
-      quorlin::detail::kElementRows[data[0] % quorlin::kFilledSlots];
+  // All three weights are exact sums rounded once, so they agree to within a
+  // few units in the last place.
+  // The byte picks every symbol with each count, nearly (256 of 270 pairs).
+  const std::vector<std::string_view>& symbols = StoredSymbols();
   const char* const counts[] = {"", "2", "17"};
-  const std::string term = std::string(row.symbol) + counts[data[0] / quorlin::kFilledSlots];
+  static_assert(256 <= 3 * quorlin::kFilledSlots, "the byte picks one of the counts");
+  const std::string term =
+      std::string(symbols[data[0] % symbols.size()]) + counts[data[0] / symbols.size()];
   const char boundary[] = {formula.back(), term[0]};
   if (quorlin::FindElement(boundary, 2) == nullptr) {
     const std::string longer = std::string(formula) + term;
-    FUZZ_CHECK(CQuorlin(longer).Weight() == weight + CQuorlin(term).Weight());
+    const double sum = CQuorlin(longer).Weight();
+    FUZZ_CHECK(std::fabs(sum - (weight + CQuorlin(term).Weight())) <=
+               4 * std::numeric_limits<double>::epsilon() * sum);
   }
   return 0;
 }

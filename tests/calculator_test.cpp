@@ -15,7 +15,7 @@ constexpr double kH = 1.00794;
 TEST(Calculator, FormulaTable) {
   for (const FormulaCase& c : FormulaCases()) {
     CQuorlin calculator(c.formula);
-    EXPECT_DOUBLE_EQ(calculator.Weight(), c.weight) << c.formula;
+    EXPECT_EQ(calculator.Weight(), c.weight) << c.formula;
     EXPECT_EQ(calculator.Compute(), c.composition) << c.formula;
   }
 }

@@ -8,13 +8,11 @@ namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr double kH = 1.00794;
 
-// Terms add in the order they appear, each rounded as it is added.
-double SumOf(int terms, double weight) {
-  double total = 0.0;
-  for (int i = 0; i < terms; ++i) total += weight;
-  return total;
+std::string Repeated(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
 }
 
 }  // namespace
@@ -33,24 +31,41 @@ const std::vector<FormulaCase>& FormulaCases() {
       {"D2O", {{"D", 2}, {"O", 1}}, 20.03116},
       {"H0", {{"H", 0}}, 0.0},
       {"C007", {{"C", 7}}, 84.077},
-      {"H2147483646", {{"H", kMax - 1}}, (kMax - 1) * kH},
-      {"H2147483647", {{"H", kMax}}, kMax * kH},
+      // Weights are the exact sums of the table's decimals, correctly rounded:
+      // each literal below is the exact decimal sum.
+      {"H2147483646", {{"H", kMax - 1}}, 2164534666.14924},
+      {"H2147483647", {{"H", kMax}}, 2164534667.15718},
       // The run is consumed whole and reads as the largest count.
-      {"H99999999999", {{"H", kMax}}, kMax * kH},
-      {"H99999999999O", {{"H", kMax}, {"O", 1}}, kMax * kH + 15.9994},
+      {"H99999999999", {{"H", kMax}}, 2164534667.15718},
+      {"H99999999999O", {{"H", kMax}, {"O", 1}}, 2164534683.15658},
       // The count saturates; the weight still adds every term.
-      {"H2147483647H2147483647", {{"H", kMax}}, 2.0 * kMax * kH},
+      {"H2147483647H2147483647", {{"H", kMax}}, 4329069334.31436},
       {"-2147483647-1-5", {{"-", kMin}}, 0.0},
       {"-2147483648", {{"-", -kMax}}, 0.0},
-      // The longest text the host passes: 255 carbons, added one by one.
-      {std::string(255, 'C'), {{"C", 255}}, SumOf(255, 12.011)},
+      // Long formulas, where a running sum of doubles drifts into the digits
+      // the worksheet shows.
+      {std::string(255, 'C'), {{"C", 255}}, 3062.805},
+      {std::string(63, 'H'), {{"H", 63}}, 63.50022},
+      {std::string(255, 'H'), {{"H", 255}}, 257.0247},
+      {Repeated("CH2O", 31), {{"C", 31}, {"H", 62}, {"O", 31}}, 930.81468},
+      {"SbCuPrY551680902", {{"Cu", 1}, {"Pr", 1}, {"Sb", 1}, {"Y", 551680902}}, 49047659847.28735},
+      // Past 64 bits of units in all.
+      {Repeated("U2147483647", 20), {{"U", kMax}}, 10223263405267.966},
       // Unreadable formulas, including after readable terms.
       {"", {}, 0.0},
       {"h2o", {}, 0.0},
       {"H2 O", {}, 0.0},
       {"Fe2(SO4)3", {}, 0.0},
       {"2H2O", {}, 0.0},
+      // Elements the table lacks.
       {"Pm", {}, 0.0},
+      {"Po", {}, 0.0},
+      {"At", {}, 0.0},
+      {"Fr", {}, 0.0},
+      {"Ac", {}, 0.0},
+      {"Np", {}, 0.0},
+      {"Pu", {}, 0.0},
+      {"Am", {}, 0.0},
       {"HClX", {}, 0.0},
       {"H\xC3\xA9", {}, 0.0},
       {"H2\x80", {}, 0.0},
