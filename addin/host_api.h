@@ -45,15 +45,14 @@ static_assert(sizeof(void*) != 4 || (sizeof(XLOPER) == 16 && offsetof(XLOPER, xl
 static_assert(sizeof(void*) != 8 || (sizeof(XLOPER) == 24 && offsetof(XLOPER, xltype) == 16),
               "64-bit value record");
 
-// Type codes.
 // A counted text holds at most this many characters after its length byte.
 inline constexpr int kCountedTextMax = 255;
 
+// Type codes.
 inline constexpr std::uint16_t xltypeNum = 0x0001;
 inline constexpr std::uint16_t xltypeStr = 0x0002;
 inline constexpr std::uint16_t xltypeBool = 0x0004;
 inline constexpr std::uint16_t xltypeErr = 0x0010;
-inline constexpr std::uint16_t xltypeMissing = 0x0080;
 inline constexpr std::uint16_t xltypeNil = 0x0100;
 inline constexpr std::uint16_t xltypeInt = 0x0800;
 // Ownership flags the host or an add-in may set on top of a type code.
@@ -62,8 +61,10 @@ inline constexpr std::uint16_t xlbitDLLFree = 0x4000;
 
 static_assert(xltypeNum == 1 && xltypeStr == 2 && xltypeErr == 16 && xltypeInt == 0x800);
 
-// Error codes: the value error is the only one this add-in produces.
+// Error codes: the value error is the only one the add-in answers; the host
+// shows the name error in a cell whose function is not registered.
 inline constexpr std::int16_t xlerrValue = 15;
+inline constexpr std::int16_t xlerrName = 29;
 
 // Function numbers.
 inline constexpr int xlFree = 0x4000;
@@ -73,15 +74,17 @@ inline constexpr int xlfSetName = 88;
 inline constexpr int xlfRegister = 149;
 inline constexpr int xlcAlert = 0x8076;
 
+// The texts of an xlfRegister call of a worksheet function, after the module's
+// file name: procedure, type text, function text, argument text, macro type,
+// category and shortcut.
+inline constexpr int kRegistrationTexts = 7;
+
 // Return codes of Excel4v.
 inline constexpr int xlretSuccess = 0;
-inline constexpr int xlretAbort = 1;
 inline constexpr int xlretInvXlfn = 2;
 inline constexpr int xlretInvCount = 4;
 inline constexpr int xlretInvXloper = 8;
-inline constexpr int xlretStackOvfl = 16;
 inline constexpr int xlretFailed = 32;
-inline constexpr int xlretUncalced = 64;
 
 // The most arguments one host call takes.
 inline constexpr int kHostMaxArgs = 30;

@@ -9,6 +9,7 @@
 #include "calculator.h"
 #include "host_call.h"
 #include "host_records.h"
+#include "registration_alert.h"
 #include "system_text.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // placeholder becomes the length at load time or when the text is handed to the
 // host. They are written to, so they live in writable storage, never in
 // string literals.
-constexpr int kColumns = 7;
+constexpr int kColumns = kRegistrationTexts;
 constexpr int kTextWidth = 24;
 
 // clang-format off
@@ -40,12 +41,14 @@ static_assert(sizeof(Greeting) - 2 <= kCountedTextMax, "the greeting must fit a 
 
 char DisplayName[] = " Quorlin by Veltrane";
 
-// Message box type of the greeting.
+// Message box type of the greeting and of the alert.
 constexpr std::int16_t kAlertType = 2;
 // The add-in manager's request for the display name.
 constexpr std::int16_t kActionDisplayName = 1;
 
 static_assert(noexcept(quorlin::CQuorlin(std::string_view()).Weight()), "MW must not throw");
+static_assert(quorlin::CQuorlin::kInlineFormula >= kCountedTextMax,
+              "every text the host passes to MW is weighed without the heap");
 
 void PrepareRegistrationTable() noexcept {
   for (auto& row : RegistrationTable) {
@@ -67,9 +70,10 @@ bool CountedTextEqual(const char* a, const char* b) noexcept {
 }
 
 int RegisterRow(char (&row)[kColumns][kTextWidth], XLOPER* fileName, XLOPER* answer) noexcept {
-  return HostCall(xlfRegister, answer, 8, fileName, MakeTextArg(row[0]), MakeTextArg(row[1]),
-                  MakeTextArg(row[2]), MakeTextArg(row[3]), MakeTextArg(row[4]),
-                  MakeTextArg(row[5]), MakeTextArg(row[6]));
+  static_assert(kColumns == 7, "one argument per column below");
+  return HostCall(xlfRegister, answer, 1 + kColumns, fileName, MakeTextArg(row[0]),
+                  MakeTextArg(row[1]), MakeTextArg(row[2]), MakeTextArg(row[3]),
+                  MakeTextArg(row[4]), MakeTextArg(row[5]), MakeTextArg(row[6]));
 }
 
 }  // namespace
@@ -87,22 +91,30 @@ QUORLIN_EXPORT XLOPER* QUORLIN_CALL MW(const char* formula) noexcept {
   return &result;
 }
 
+// A registration that fails leaves every MW cell at #NAME?: the user is told
+// why, with the file name the host could not load, before it is released.
 QUORLIN_EXPORT int QUORLIN_CALL xlAutoOpen() noexcept {
   static XLOPER fileName;
-  // Cleared, so that a failed xlGetName leaves nothing an earlier call handed out.
+  static XLOPER registered;
+  static AlertText alert;
+  // Cleared, so that a failed call leaves nothing an earlier call handed out.
   fileName = NilRecord();
   HostCall(xlGetName, &fileName, 0);
-  for (auto& row : RegistrationTable) RegisterRow(row, &fileName, nullptr);
+  bool failed = false;
+  for (auto& row : RegistrationTable) {
+    registered = NilRecord();
+    RegisterRow(row, &fileName, &registered);
+    failed = failed || BaseType(registered) != xltypeNum;
+  }
+  if (failed) ComposeRegistrationAlert(fileName, alert);
   HostCall(xlFree, nullptr, 1, &fileName);
+  if (failed) HostCall(xlcAlert, nullptr, 2, MakeTextArg(alert), MakeIntArg(kAlertType));
   return 1;
 }
 
-QUORLIN_EXPORT int QUORLIN_CALL xlAutoClose() noexcept {
-  for (auto& row : RegistrationTable) {
-    HostCall(xlfSetName, nullptr, 1, MakeTextArg(row[kFunctionText]));
-  }
-  return 1;
-}
+// The host calls this also when the user quits and may still cancel, and it
+// unregisters the functions itself when it unloads the add-in: the name stays.
+QUORLIN_EXPORT int QUORLIN_CALL xlAutoClose() noexcept { return 1; }
 
 QUORLIN_EXPORT XLOPER* QUORLIN_CALL xlAutoRegister(XLOPER* name) noexcept {
   static XLOPER fileName;
@@ -125,7 +137,13 @@ QUORLIN_EXPORT int QUORLIN_CALL xlAutoAdd() noexcept {
   return 1;
 }
 
-QUORLIN_EXPORT int QUORLIN_CALL xlAutoRemove() noexcept { return 1; }
+// The user removed the add-in from the host's list: its function goes too.
+QUORLIN_EXPORT int QUORLIN_CALL xlAutoRemove() noexcept {
+  for (auto& row : RegistrationTable) {
+    HostCall(xlfSetName, nullptr, 1, MakeTextArg(row[kFunctionText]));
+  }
+  return 1;
+}
 
 QUORLIN_EXPORT XLOPER* QUORLIN_CALL xlAddInManagerInfo(XLOPER* action) noexcept {
   static XLOPER converted;

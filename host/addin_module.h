@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host_api.h"
+#include "addin/host_api.h"
 
 using AutoFunction = int(QUORLIN_CALL*)();
 using RecordFunction = XLOPER*(QUORLIN_CALL*)(XLOPER*);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host_records.h"
+#include "addin/host_records.h"
 #include "number_text.h"
-#include "printable.h"
+#include "standin_trace.h"
 
 namespace {
 
@@ -72,75 +72,13 @@ RecordedValue Record(const XLOPER* record, const std::set<char*>& released) {
   return value;
 }
 
-const char* FunctionName(int function) {
-  switch (function) {
-    case xlFree:
-      return "xlFree";
-    case xlCoerce:
-      return "xlCoerce";
-    case xlGetName:
-      return "xlGetName";
-    case xlfSetName:
-      return "xlfSetName";
-    case xlfRegister:
-      return "xlfRegister";
-    case xlcAlert:
-      return "xlcAlert";
-    default:
-      return "unknown";
-  }
-}
-
-void TraceCall(std::FILE* stream, const RecordedCall& call) {
-  std::fprintf(stream, "host: %s(", FunctionName(call.function));
-  const char* separator = "";
-  for (const RecordedValue& arg : call.args) {
-    std::fputs(separator, stream);
-    separator = ", ";
-    if (arg.missing) {
-      std::fputs("<missing>", stream);
-    } else if (arg.type == xltypeStr) {
-      std::fprintf(stream, "[%d]\"%s\"", arg.lengthByte, arg.text.c_str());
-    } else if (arg.type == xltypeNum) {
-      std::fprintf(stream, "%.15g", arg.number);
-    } else {
-      std::fprintf(stream, "type %d: %d", arg.type, arg.integer);
-    }
-  }
-  std::fprintf(stream, ") -> %d\n", call.answer);
-  // Windows' C runtime may hold even an unbuffered stream's text back.
-  std::fflush(stream);
-}
-
-// A worksheet function's call as the cell makes it, and the record it answered.
-void TraceCell(std::FILE* stream, const std::string& procedure, const char* text,
-               const XLOPER* answer) {
-  std::string line = "cell: " + procedure + "(\"";
-  AppendPrintable(line, text);
-  line += "\") -> ";
-  if (answer == nullptr) {
-    line += "<none>";
-  } else if (BaseType(*answer) == xltypeNum) {
-    char number[kCellTextMax];
-    line += "num ";
-    line.append(number, FormatCellInto(CellValue{true, answer->val.num, 0}, number));
-  } else if (BaseType(*answer) == xltypeErr) {
-    line += "err " + std::to_string(answer->val.err);
-  } else {
-    line += "type " + std::to_string(answer->xltype);
-  }
-  line += '\n';
-  std::fputs(line.c_str(), stream);
-  std::fflush(stream);
-}
-
 }  // namespace
 
 std::size_t FormatCellInto(const CellValue& value, char (&text)[kCellTextMax]) {
   if (value.isNumber) return FormatNumber(value.number, text);
-  const char* name = value.error == xlerrValue ? "#VALUE!"
-                     : value.error == kErrName ? "#NAME?"
-                                               : nullptr;
+  const char* name = value.error == xlerrValue  ? "#VALUE!"
+                     : value.error == xlerrName ? "#NAME?"
+                                                : nullptr;
   const int length = name != nullptr ? std::snprintf(text, kCellTextMax, "%s", name)
                                      : std::snprintf(text, kCellTextMax, "#ERROR%d", value.error);
   return static_cast<std::size_t>(length);
@@ -152,7 +90,7 @@ std::string FormatCell(const CellValue& value) {
 }
 
 CStandInHost::CStandInHost(std::string modulePath, ProcedureLookup lookup)
-    : modulePath_(std::move(modulePath)), lookup_(std::move(lookup)) {}
+    : modulePath_(std::move(modulePath)), handedOutName_(modulePath_), lookup_(std::move(lookup)) {}
 
 CStandInHost::~CStandInHost() {
   for (char* text : outstanding_) delete[] text;
@@ -227,15 +165,16 @@ int CStandInHost::Answer(int function, XLOPER* result, int count, XLOPER* args[]
   }
 }
 
-// A newly allocated counted text holding the module's path, host-owned until
-// the add-in hands it back to xlFree.
+// A newly allocated counted text holding the module's file name, host-owned
+// until the add-in hands it back to xlFree.
 int CStandInHost::GetName(XLOPER* result, int count) {
   if (count != 0) return xlretInvCount;
   if (result == nullptr) return xlretInvXloper;
-  if (modulePath_.size() > kCountedTextMax) return xlretFailed;
-  char* text = new char[modulePath_.size() + 2];
-  text[0] = static_cast<char>(modulePath_.size());
-  std::memcpy(text + 1, modulePath_.c_str(), modulePath_.size() + 1);
+  const std::string& name = handedOutName_;
+  if (name.size() > kCountedTextMax) return xlretFailed;
+  char* text = new char[name.size() + 2];
+  text[0] = static_cast<char>(name.size());
+  std::memcpy(text + 1, name.c_str(), name.size() + 1);
   outstanding_.insert(text);
   released_.erase(text);
   *result = TextRecord(text);
@@ -260,13 +199,17 @@ int CStandInHost::Free(int count, XLOPER* args[]) {
 }
 
 int CStandInHost::Register(XLOPER* result, int count, XLOPER* args[]) {
-  if (count != 8) return xlretInvCount;
+  if (count != 1 + kRegistrationTexts) return xlretInvCount;
   for (int i = 0; i < count; ++i) {
     if (!IsText(args[i]) || !LengthByteIsRight(args[i]->val.str)) return xlretInvXloper;
   }
-  if (CountedChars(args[0]->val.str) != modulePath_) return xlretInvXloper;
   Registration registration;
-  for (int column = 0; column < 7; ++column) {
+  // No module by that name to load: the host answers the value error.
+  if (CountedChars(args[0]->val.str) != modulePath_) {
+    if (result != nullptr) *result = ErrorRecord(xlerrValue);
+    return xlretSuccess;
+  }
+  for (int column = 0; column < kRegistrationTexts; ++column) {
     registration.columns[column] = CountedChars(args[column + 1]->val.str);
   }
   registration.procedure = lookup_ ? lookup_(registration.columns[0].c_str()) : nullptr;
@@ -357,7 +300,7 @@ bool CStandInHost::IsRegistered(std::string_view function) const {
 
 CellValue CStandInHost::Evaluate(std::string_view function, std::string_view text) const {
   const Registration* registration = FindRegistration(function);
-  if (registration == nullptr) return CellValue{false, 0.0, kErrName};
+  if (registration == nullptr) return CellValue{false, 0.0, xlerrName};
   // "RC": the answer by record, one NUL-terminated text no longer than a
   // counted text.
   if (registration->columns[1] != "RC" || text.size() > kCountedTextMax) {

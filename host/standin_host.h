@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host_api.h"
+#include "addin/host_api.h"
 #include "number_text.h"
 
 // A copy of one value record as the host saw it.
@@ -32,8 +32,9 @@ struct RecordedCall {
 };
 
 struct Registration {
-  std::string columns[7];  // procedure, type text, function text, argument text,
-                           // macro type, category, shortcut
+  std::string columns[kRegistrationTexts];  // procedure, type text, function text,
+                                            // argument text, macro type, category,
+                                            // shortcut
   double id = 0.0;
   void* procedure = nullptr;
 };
@@ -49,8 +50,6 @@ struct CellValue {
   double number = 0.0;
   std::int16_t error = 0;
 };
-
-inline constexpr std::int16_t kErrName = 29;
 
 // The value as the worksheet shows it: at most 15 significant digits, or the
 // error's name.
@@ -78,6 +77,11 @@ class CStandInHost {
   // answers success with a record of the wrong type (a boolean) there; a call
   // without one is answered as usual. 0 disarms.
   void MistypeCall(long k);
+
+  // xlGetName hands out `name` instead of the module's path, as the host does
+  // when the system's code page cannot spell the path; the host then cannot
+  // load the add-in by that name.
+  void NameAs(std::string name) { handedOutName_ = std::move(name); }
 
   // Every call, and every cell's call of a worksheet function with its answer,
   // is written to this stream as it happens, when set.
@@ -114,6 +118,7 @@ class CStandInHost {
   int Coerce(XLOPER* result, int count, XLOPER* args[]);
 
   std::string modulePath_;
+  std::string handedOutName_;
   ProcedureLookup lookup_;
   std::vector<RecordedCall> calls_;
   std::vector<Registration> registrations_;

@@ -2,7 +2,7 @@
 // every call to the stand-in host program that loaded it.
 #pragma once
 
-#include "host_api.h"
+#include "addin/host_api.h"
 
 using Excel4vHandler = int (*)(int function, XLOPER* result, int count, XLOPER* args[]);
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "host_records.h"
+#include "addin/host_records.h"
 
 class CountedTexts {
  public:

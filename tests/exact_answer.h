@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host_api.h"
+#include "addin/host_api.h"
 
 struct ExactAnswer {
   std::uint16_t type;

@@ -1,12 +1,12 @@
 // The scratch space and HostCall, linked on their own against the stand-in host.
-#include "host_call.h"
+#include "addin/host_call.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "addin/host_records.h"
 #include "excel4v_binding.h"
-#include "host_records.h"
 #include "standin_host.h"
 
 namespace {
@@ -88,13 +88,33 @@ TEST_F(HostCallTest, EveryCallFreesTheScratchSpace) {
   EXPECT_EQ(ScratchOffset(), 0);
 }
 
+// Refused calls never reach the host, and free the scratch space all the same.
 TEST_F(HostCallTest, MissingRecordOrTooManyArgumentsNeverReachTheHost) {
   XLOPER* one = MakeIntArg(1);
   EXPECT_EQ(HostCall(xlcAlert, nullptr, 2, one, static_cast<XLOPER*>(nullptr)), xlretInvXloper);
   EXPECT_EQ(ScratchOffset(), 0);
-  EXPECT_EQ(HostCall(xlfRegister, nullptr, 31), xlretInvCount);
-  EXPECT_EQ(HostCall(xlfRegister, nullptr, -1), xlretInvCount);
+  for (int count : {31, -1}) {
+    MakeIntArg(1);
+    EXPECT_EQ(HostCall(xlfRegister, nullptr, count), xlretInvCount) << count;
+    EXPECT_EQ(ScratchOffset(), 0) << count;
+  }
   EXPECT_TRUE(host_.Calls().empty());
+}
+
+// The most arguments the host takes: all thirty reach it.
+TEST_F(HostCallTest, ThirtyArgumentsReachTheHost) {
+  XLOPER* a[kHostMaxArgs];
+  for (XLOPER*& arg : a) arg = MakeIntArg(7);
+  EXPECT_EQ(
+      HostCall(xlfSetName, nullptr, kHostMaxArgs, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
+               a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19],
+               a[20], a[21], a[22], a[23], a[24], a[25], a[26], a[27], a[28], a[29]),
+      xlretInvCount)
+      << "the stand-in's own answer to xlfSetName with 30 arguments";
+  ASSERT_EQ(host_.Calls().size(), 1u);
+  EXPECT_EQ(host_.Calls()[0].args.size(), 30u);
+  EXPECT_EQ(host_.Calls()[0].args[29].integer, 7);
+  EXPECT_EQ(ScratchOffset(), 0);
 }
 
 }  // namespace

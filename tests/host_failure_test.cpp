@@ -41,7 +41,7 @@ TEST_F(HostFailure, EveryHostCallOfEveryEntryPoint) {
   XLOPER one = NumberRecord(1.0);
   const std::vector<Scenario> scenarios = {
       {"xlAutoOpen", [&] { return Of(Addin().xlAutoOpen()); }},
-      {"xlAutoClose", [&] { return Of(Addin().xlAutoClose()); }},
+      {"xlAutoRemove", [&] { return Of(Addin().xlAutoRemove()); }},
       {"xlAutoRegister", [&] { return Of(Addin().xlAutoRegister(&mw)); }},
       {"xlAutoAdd", [&] { return Of(Addin().xlAutoAdd()); }},
       {"xlAddInManagerInfo", [&] { return Of(Addin().xlAddInManagerInfo(&one)); }},
@@ -62,7 +62,14 @@ TEST_F(HostFailure, EveryHostCallOfEveryEntryPoint) {
         const Outcome outcome = scenario.run();
         Host().FailCall(0);
 
-        EXPECT_EQ(Host().Calls().size(), cleanCalls.size()) << "the same calls are made";
+        // A registration that did not happen is told to the user in one alert.
+        const bool told = std::string(scenario.name) == "xlAutoOpen" &&
+                          (failedFunction == xlGetName || failedFunction == xlfRegister);
+        EXPECT_EQ(Host().Calls().size(), cleanCalls.size() + (told ? 1 : 0))
+            << "the same calls are made";
+        if (told) {
+          EXPECT_EQ(Host().Calls().back().function, xlcAlert);
+        }
         if (clean.type == 0) {
           EXPECT_EQ(outcome.integer, 1) << "entry points answer 1 whatever happened";
         } else if (failedFunction == xlCoerce || (failedFunction == xlfRegister && !mistype)) {

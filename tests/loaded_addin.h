@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "addin/host_records.h"
 #include "addin_module.h"
 #include "counted_texts.h"
 #include "excel4v_binding.h"
-#include "host_records.h"
 #include "standin_host.h"
 
 class LoadedAddin : public ::testing::Test {

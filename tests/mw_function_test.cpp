@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "formula_cases.h"
 #include "loaded_addin.h"
 
 namespace {
@@ -33,11 +34,28 @@ TEST_F(WorksheetFunction, AnswersTheWeightOrTheValueError) {
       EXPECT_EQ(answer->val.err, xlerrValue) << c.formula;
     } else {
       ASSERT_EQ(answer->xltype, xltypeNum) << c.formula;
-      EXPECT_DOUBLE_EQ(answer->val.num, c.weight) << c.formula;
+      EXPECT_EQ(answer->val.num, c.weight) << c.formula;
     }
   }
   EXPECT_EQ(Addin().MW(nullptr)->xltype, xltypeErr);
   EXPECT_TRUE(Host().Calls().empty()) << "MW never calls the host";
+}
+
+// Every case of the table, to the last bit: the literals are the exact sums
+// correctly rounded, so the Windows files must answer what the native build
+// answers, whatever their compilers do with doubles.
+TEST_F(WorksheetFunction, AnswersEveryCaseToTheBit) {
+  for (const FormulaCase& c : FormulaCases()) {
+    if (c.formula.find('\0') != std::string::npos) continue;
+    const XLOPER* answer = Addin().MW(c.formula.c_str());
+    ASSERT_NE(answer, nullptr);
+    if (c.weight > 0.0) {
+      ASSERT_EQ(answer->xltype, xltypeNum) << c.formula;
+      EXPECT_EQ(answer->val.num, c.weight) << c.formula;
+    } else {
+      EXPECT_EQ(answer->xltype, xltypeErr) << c.formula;
+    }
+  }
 }
 
 TEST_F(WorksheetFunction, EveryCallAnswersTheSameRecord) {
@@ -57,7 +75,7 @@ TEST_F(WorksheetFunction, CellsShowWhatTheWorksheetShows) {
   // The host refuses a text over 255 bytes for this argument type.
   const CellValue longest = Host().Evaluate("MW", std::string(255, 'C'));
   ASSERT_TRUE(longest.isNumber);
-  EXPECT_NEAR(longest.number, 255 * 12.011, 1e-9);
+  EXPECT_EQ(longest.number, 3062.805) << "the exact sum, correctly rounded";
   EXPECT_EQ(FormatCell(Host().Evaluate("MW", std::string(256, 'C'))), "#VALUE!");
 }
 

@@ -55,7 +55,9 @@ TEST_F(StandInHost, RegisterChecksItsArgumentsAndFindsTheProcedure) {
   EXPECT_EQ(Register(seven, &answer), xlretInvCount);
   std::vector<XLOPER> otherFile = row("MW", -1);
   otherFile[0] = Text("D:\\other.xll");
-  EXPECT_EQ(Register(otherFile, &answer), xlretInvXloper);
+  answer = NilRecord();
+  EXPECT_EQ(Register(otherFile, &answer), xlretSuccess);
+  EXPECT_EQ(answer.xltype, xltypeErr) << "no module by that name: the value error";
   EXPECT_EQ(host_.Registrations().size(), 1u);
 
   XLOPER* release[] = {&name};
