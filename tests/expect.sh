@@ -1,6 +1,6 @@
 # The checks of the command tests, sourced by them: each check counts, a
 # failed one shows what differed, and `finish` prints the tally and answers
-# the exit status.
+# the exit status. `expect` compares two texts; `check` takes a status.
 failures=0
 passes=0
 
@@ -10,6 +10,15 @@ expect() {  # name, expected, actual
   else
     failures=$((failures + 1))
     printf 'FAIL %s\nexpected:\n%s\nactual:\n%s\n' "$1" "$2" "$3"
+  fi
+}
+
+check() {  # name, status of the condition (0: it holds), detail shown when not
+  if [[ "$2" -eq 0 ]]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n%s\n' "$1" "$3"
   fi
 }
 

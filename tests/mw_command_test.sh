@@ -27,12 +27,8 @@ expect_refusal() {  # name, words, mw arguments...
   status=$?
   expect "$name: exit status" "1" "$status"
   expect "$name: no answers" "" "$out"
-  if grep -qF -- "$words" "$scratch/err"; then
-    passes=$((passes + 1))
-  else
-    failures=$((failures + 1))
-    printf 'FAIL %s: says "%s"\nsaid: %s\n' "$name" "$words" "$(cat "$scratch/err")"
-  fi
+  grep -qF -- "$words" "$scratch/err"
+  check "$name: says \"$words\"" $? "said: $(cat "$scratch/err")"
 }
 
 tab=$'\t'
@@ -71,17 +67,56 @@ exec {asking[1]}>&-
 wait "$asking_PID"
 expect "answers while the input is open" "H2O${tab}18.01528 NaCl${tab}58.442468" "${first:-} ${second:-}"
 
-# The trace: host calls, each cell's MW call with its answer record, and the
-# answers, in the order they happen.
+# The trace: the host's calls of the entry points, the add-in's calls of the
+# host, each cell's MW call with its answer record, and the answers, in the
+# order they happen. Closing leaves MW registered: the host unregisters it as
+# it unloads the add-in.
 trace=$(run --trace H2O NaCl 2>&1 | sed 's/\[[0-9]*\]"[^"]*quorlin[^"]*"/[N]"ADDIN"/')
-expect "trace in order" "host: xlGetName() -> 0
+expect "trace in order" "addin: xlAutoOpen()
+host: xlGetName() -> 0
 host: xlfRegister([N]\"ADDIN\", [2]\"MW\", [2]\"RC\", [2]\"MW\", [7]\"formula\", [1]\"1\", [18]\"Engineering Add-In\", [0]\"\") -> 0
 host: xlFree([N]\"ADDIN\") -> 0
 cell: MW(\"H2O\") -> num 18.01528
 H2O${tab}18.01528
 cell: MW(\"NaCl\") -> num 58.442468
 NaCl${tab}58.442468
-host: xlfSetName([2]\"MW\") -> 0" "$trace"
+addin: xlAutoClose()" "$trace"
+
+# A backslash echoes doubled, so that an escape is never ambiguous.
+expect "a backslash echoes as two" 'H\\2'"${tab}#VALUE!" "$(run 'H\2')"
+
+# Options as people try them.
+out=$(run --help 2>"$scratch/err")
+expect "--help: exit status" "0" "$?"
+expect "--help: the usage on standard output" "1" "$(grep -c '^usage: mw' <<<"$out")"
+expect "--help: tells of standard input" "1" "$(grep -c 'standard input' <<<"$out")"
+expect "--help: nothing on standard error" "" "$(cat "$scratch/err")"
+expect "-h as --help" "$out" "$(run -h 2>&1)"
+out=$(run --frobnicate H2O 2>"$scratch/err")
+expect "an unknown option: exit status" "2" "$?"
+expect "an unknown option: no answers" "" "$out"
+expect "an unknown option is named, the usage follows" "mw: unknown option --frobnicate
+usage: mw [--addin PATH] [--trace] [--] [FORMULA...]" "$(head -n 2 "$scratch/err")"
+run --addin >/dev/null 2>&1
+expect "--addin without its path: exit status" "2" "$?"
+expect "--version" "mw (Quorlin) $(sed -n 's/^project(Quorlin VERSION \([0-9.]*\).*/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt")" "$(run --version 2>&1)"
+expect_refusal "an empty --addin" "mw: no add-in file given" --addin ''
+expect_refusal "an empty --addin=" "mw: no add-in file given" --addin=
+
+# Answers that cannot be written stop mw at once, with a message: a full
+# device, and a reader that went away while SIGPIPE is ignored (as under many
+# supervisors, and always on Windows).
+run H2O >/dev/full 2>"$scratch/err"
+expect "a full device: exit status" "1" "$?"
+expect "a full device is told" "mw: writing the answers failed" "$(cat "$scratch/err")"
+yes H2O | timeout 120 "${runner[@]}" "$mw" >/dev/full 2>"$scratch/err"
+expect "endless input to a full device ends, exit status" "1" "${PIPESTATUS[1]}"
+expect "endless input to a full device is told" "mw: writing the answers failed" "$(cat "$scratch/err")"
+first=$(yes H2O | (trap '' PIPE && timeout 120 "${runner[@]}" "$mw" 2>"$scratch/err"; echo $? >"$scratch/status") | head -n 1)
+expect "a reader that went away: its line" "H2O${tab}18.01528" "$first"
+expect "a reader that went away: exit status" "1" "$(cat "$scratch/status")"
+expect "a reader that went away is told" "mw: writing the answers failed" "$(cat "$scratch/err")"
 
 # A relative path is taken from the working folder.
 out=$(cd "$(dirname "$addin")" && run --addin "$(basename "$addin")" H2O)
@@ -115,6 +150,29 @@ case "$addin" in
     ;;
 esac
 expect_refusal "other bitness" "$words" --addin "$other"
+
+# A Windows program is no add-in, though it is a PE file.
+if [[ "$addin" == *.xll ]]; then
+  expect_refusal "a program, not a DLL" "not an add-in (not a Windows DLL)" --addin "$mw"
+fi
+
+# A path of exactly the 255 bytes the host hands out loads; one more does not.
+# Windows names /tmp/x as Z:\tmp\x, two bytes more.
+extra=0
+[[ "$addin" == *.xll ]] && extra=2
+bound="$scratch/bound"
+mkdir "$bound"
+suffix=$(basename "$addin" | sed 's/^[^.]*//')
+for length in 255 256; do
+  name="$bound/$length-"
+  name="$name$(printf 'q%.0s' $(seq $((length - extra - ${#name} - ${#suffix}))))$suffix"
+  ln -s "$addin" "$name"
+  if [[ $length -eq 255 ]]; then
+    expect "a path of 255 bytes loads" "H2O${tab}18.01528" "$(run --addin "$name" H2O 2>&1)"
+  else
+    expect_refusal "a path of 256 bytes" "the path has 256 bytes" --addin "$name"
+  fi
+done
 
 # A file name longer than the host can hand to the add-in.
 long="$scratch/$(printf 'q%.0s' {1..200})"

@@ -1,29 +1,103 @@
 #!/usr/bin/env bash
-# The README's first command as a person meets it: through a link from another
-# folder, and after a source has changed, when it must build again first.
+# The README's first command as people run it: through a link from another
+# folder, under sh, after a source changed; several at once; in a checkout
+# that was copied or moved; when the build fails; where it cannot build; and
+# as a stray copy outside any checkout.
 # Usage: mw_script_test.sh MW_SCRIPT
+# Clones of MW_SCRIPT's checkout (its HEAD) are built afresh here.
 set -uo pipefail
 script=$(readlink -f "$1")
 root=${script%/*}
-tree="$root/build/release"
+tree="$root/build/mw"
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 scratch=$(mktemp -d)
+chmod 755 "$scratch"
 trap 'rm -rf "$scratch"' EXIT
-
 tab=$'\t'
+
 ln -s "$script" "$scratch/mw"
 expect "through a link" "NaCl${tab}58.442468" "$(cd "$scratch" && ./mw NaCl)"
 expect "no build tree beside the link" "" "$(ls "$scratch" | grep -v '^mw$')"
+expect "under sh" "H2O${tab}18.01528" "$(sh "$script" H2O 2>&1)"
 
 # A source newer than the last build: mw is built again before it answers.
 before=$(stat -c %.9Y "$tree/mw")
 sleep 0.01
-touch "$root/host/mw_main.cpp"
+touch "$root/mw_command/mw_main.cpp"
 expect "after a change" "H2O${tab}18.01528" "$("$script" H2O)"
 after=$(stat -c %.9Y "$tree/mw")
 [[ "$after" != "$before" ]]
-expect "after a change, mw was built again" "0" "$?"
+check "after a change, mw was built again" $? ""
 expect "then it is fresh" "H2O${tab}18.01528" "$("$script" H2O)"
 expect "and not built again" "$after" "$(stat -c %.9Y "$tree/mw")"
+
+# A copy of the script alone: it says where it belongs and builds nothing.
+mkdir "$scratch/stray"
+cp "$script" "$scratch/stray/mw"
+out=$("$scratch/stray/mw" H2O 2>&1)
+expect "a stray copy: exit status" "1" "$?"
+expect "a stray copy says where it belongs" "1" "$(grep -c 'belongs at the top of a Quorlin checkout' <<<"$out")"
+expect "a stray copy makes no build tree" "mw" "$(ls "$scratch/stray")"
+
+# Three runs at once, each answering its own formula, all right.
+three_at_once() {  # checkout
+  local i status=0
+  for i in 1 2 3; do "$1/mw" H2O NaCl >"$scratch/run$i.out" 2>"$scratch/run$i.err" & done
+  for i in 1 2 3; do wait -n || status=1; done
+  for i in 1 2 3; do
+    [[ "$(cat "$scratch/run$i.out")" == "H2O${tab}18.01528"$'\n'"NaCl${tab}58.442468" ]] || {
+      status=1
+      cat "$scratch/run$i.err"
+    }
+  done
+  return "$status"
+}
+race="$scratch/race"
+git clone -q "$root" "$race"
+three_at_once "$race"
+check "three runs at once in a fresh clone" $? ""
+touch "$race/engine/calculator.cpp"
+three_at_once "$race"
+check "three runs at once after a changed source" $? ""
+
+# A copied checkout builds its own sources; a moved one still builds.
+cp -a "$race" "$scratch/copy"
+sed -i 's/^project(Quorlin VERSION [0-9.]*/project(Quorlin VERSION 9.8.7/' "$scratch/copy/CMakeLists.txt"
+expect "a copied checkout builds the copy's sources" "mw (Quorlin) 9.8.7" \
+  "$("$scratch/copy/mw" --version 2>&1)"
+expect "and the original its own" "mw (Quorlin) $(sed -n 's/^project(Quorlin VERSION \([0-9.]*\).*/\1/p' "$race/CMakeLists.txt")" \
+  "$("$race/mw" --version 2>&1)"
+mv "$scratch/copy" "$scratch/moved"
+expect "a moved checkout" "H2O${tab}18.01528" "$("$scratch/moved/mw" H2O 2>&1)"
+
+# A failed build shows this build's log alone.
+echo "a line of an earlier build" >>"$race/build/mw/mw-build.log"
+echo "this does not compile" >>"$race/engine/calculator.cpp"
+"$race/mw" H2O >/dev/null 2>"$scratch/failed.err"
+expect "a failed build: exit status" "1" "$?"
+log=$(sed -n 's/^mw: building the add-in failed; see //p' "$scratch/failed.err")
+[[ -f "$log" ]]
+check "a failed build names its log, which exists" $? "$(cat "$scratch/failed.err")"
+expect "the log is this build's alone" "0" "$(grep -c 'an earlier build' "$log")"
+expect "the log tells the error" "1" "$(grep -c 'calculator.cpp' "$log" | sed 's/^[1-9][0-9]*$/1/')"
+(cd "$race" && git checkout -q engine/calculator.cpp)
+expect "mended, it builds again" "H2O${tab}18.01528" "$("$race/mw" H2O 2>&1)"
+
+# Where the user cannot write, it says so and what to do.
+if [[ $(id -u) -eq 0 ]] && id nobody >/dev/null 2>&1; then
+  unbuilt="$scratch/unbuilt"
+  git clone -q "$root" "$unbuilt"
+  chmod -R a+rX "$unbuilt"
+  out=$(cd "$unbuilt" && runuser -u nobody -- ./mw H2O 2>&1)
+  expect "an unwritable checkout: exit status" "1" "$?"
+  expect "an unwritable checkout says it cannot build there" "1" \
+    "$(grep -c "cannot build in $unbuilt" <<<"$out")"
+  expect "and what to do" "1" "$(grep -c 'use a clone of your own' <<<"$out")"
+  chmod -R a+rX "$race"
+  expect "a checkout built by its owner runs for others" "H2O${tab}18.01528" \
+    "$(cd "$race" && runuser -u nobody -- ./mw H2O 2>&1)"
+else
+  echo "note: the unwritable-checkout cases need root and the user nobody; not run"
+fi
 
 finish

@@ -8,6 +8,7 @@ set -uo pipefail
 native="$1"
 wine_run="$2"
 shift 2
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -30,27 +31,14 @@ perl -e '
 ' >"$scratch/input"
 
 "$native" <"$scratch/input" >"$scratch/native" 2>&1
-summary="native: exit $?, $(wc -l <"$scratch/native") lines"
-failures=0
-passes=0
+echo "native: exit $?, $(wc -l <"$scratch/native") lines"
 # What it echoes is printable: no control byte but the tab and the line end.
 controls=$(LC_ALL=C tr -d '\t\n\040-\176\200-\377' <"$scratch/native" | wc -c)
-if [[ "$controls" -eq 0 ]]; then
-  passes=$((passes + 1))
-else
-  failures=$((failures + 1))
-  echo "FAIL $native writes $controls control bytes"
-fi
+expect "$native writes no control byte" "0" "$controls"
 for exe in "$@"; do
   "$wine_run" "$exe" <"$scratch/input" >"$scratch/windows" 2>&1
-  if cmp -s "$scratch/native" "$scratch/windows"; then
-    passes=$((passes + 1))
-  else
-    failures=$((failures + 1))
-    echo "FAIL $exe answers other bytes than $native:"
-    diff <(od -An -c "$scratch/native") <(od -An -c "$scratch/windows") | head -n 20
-  fi
+  cmp -s "$scratch/native" "$scratch/windows"
+  check "$exe answers the bytes $native answers" $? \
+    "$(diff <(od -An -c "$scratch/native") <(od -An -c "$scratch/windows") | head -n 20)"
 done
-echo "$summary"
-printf '%s passed, %s failed\n' "$passes" "$failures"
-[[ $failures -eq 0 ]]
+finish
