@@ -2,21 +2,13 @@
 # The shape of quorlin.xll as Excel sees it, read from its PE headers: what it
 # exports and imports, its calling convention, that it brings no threading
 # runtime into Excel's process, and its version resource.
-# Usage: xll_shape_test.sh OBJDUMP XLL stdcall|plain OBJECT...
+# Usage: xll_shape_test.sh OBJDUMP XLL stdcall|plain OBJECT_LIST
+# (OBJECT_LIST names the object files the add-in is linked from, one a line,
+# as the build tree lists them.)
 set -uo pipefail
 objdump="$1" xll="$2" convention="$3"
-shift 3
-failures=0
-passes=0
-
-check() {  # name, condition result (0 = holds), detail
-  if [[ "$2" -eq 0 ]]; then
-    passes=$((passes + 1))
-  else
-    failures=$((failures + 1))
-    printf 'FAIL %s\n%s\n' "$1" "$3"
-  fi
-}
+mapfile -t objects <"$4"
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 
 headers=$("$objdump" -p "$xll")
 
@@ -76,7 +68,7 @@ fi
 ((callbacks <= 2))
 check "at most the C runtime's two TLS callbacks" $? "TLS callbacks: $callbacks"
 
-symbols=$("$objdump" -t "$@")
+symbols=$("$objdump" -t "${objects[@]}")
 if [[ "$convention" == stdcall ]]; then
   for decorated in _MW@4 _xlAutoOpen@0 _xlAutoClose@0 _xlAutoRegister@4 _xlAutoAdd@0 \
     _xlAutoRemove@0 _xlAddInManagerInfo@4 _Excel4v@16; do
@@ -96,5 +88,4 @@ for value in Quorlin Veltrane 1.0.0; do
   check "version resource holds $value" $? ""
 done
 
-printf '%s passed, %s failed\n' "$passes" "$failures"
-[[ $failures -eq 0 ]]
+finish
