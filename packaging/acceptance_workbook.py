@@ -1,7 +1,9 @@
 """Writes acceptance.xlsx: the test cases of the project for a user to open in
 Excel with the add-in loaded. The first sheet tells at the top whether every
 case passes and how many do, and holds one row per case: the formula as text,
-the expected answer, =MW() of that text, and PASS or FAIL.
+the expected answer, =MW() of that text, and PASS or FAIL. Below the cases,
+apart from them, a text longer than 255 characters tells what Excel does with
+it. QUORLIN_SUPPORT_LINK, when set, is where reports go.
 
     case_table | acceptance_workbook.py VERSION SOURCE_DATE_EPOCH OUT.xlsx
 
@@ -10,18 +12,24 @@ one line per case, the formula's bytes in hex, a tab, the weight. The same
 input and time give the same bytes.
 """
 
-import datetime
 import io
+import os
 import sys
 import zipfile
 
 import openpyxl
 from openpyxl.styles import Font
 
+from pack_zip import write_zip, zip_moment
+
 FIRST_ROW = 7
-LONGER_NOTE = ("longer than 255 characters, its first 255 a readable formula: "
-               "whether Excel refuses such a text or cuts it to 255 is not known; "
-               "a FAIL here is worth reporting")
+LONGER = "C" * 256
+LONGER_CUT = 3062.805  # what the first 255 characters weigh
+LONGER_NOTE = ("256 characters, the first 255 a readable formula: whether Excel refuses "
+               "such a text or cuts it to 255 characters is not known, and this row tells; "
+               "it is not one of the cases above")
+NAME_HELP = ("If the MW cells show #NAME?, the add-in is not loaded: load it, press "
+             "Ctrl+Alt+F9 to recalculate, and click Enable Editing if Excel asks.")
 
 
 def read_cases(lines):
@@ -37,8 +45,6 @@ def read_cases(lines):
         note = "bytes of 128 and above as Windows-1252" if any(b >= 0x80 for b in raw) else ""
         value = float(weight)
         cases.append((text, value if value > 0.0 else None, note))
-    first255 = "C" * 255
-    cases.append((first255 + "C", None, LONGER_NOTE))
     return cases
 
 
@@ -49,7 +55,15 @@ def result_formula(row):
     return f"=IF(ISNUMBER({expected}),{number},{error})"
 
 
-def build(version, cases, moment):
+def longer_formula(row):
+    """What Excel did with the text longer than 255 characters, in words."""
+    answer = f"C{row}"
+    cut = f'IF(ABS({answer}-{LONGER_CUT!r})<=1E-9,"Excel cut it to 255 characters: please report","Excel answered something else: please report")'
+    refused = f'IF(ERROR.TYPE({answer})=3,"Excel refused the 256-character text","Excel answered another error: please report")'
+    return f"=IF(ISNUMBER({answer}),{cut},IF(ISERROR({answer}),{refused},\"Excel answered something else: please report\"))"
+
+
+def build(version, cases, moment, contact):
     workbook = openpyxl.Workbook()
     sheet = workbook.active
     sheet.title = "Acceptance"
@@ -62,7 +76,9 @@ def build(version, cases, moment):
     sheet["B2"].font = Font(bold=True)
     sheet["A3"] = "Cases that pass"
     sheet["B3"] = f'=COUNTIF({results},"PASS")&" of "&ROWS({results})'
-    sheet["A4"] = "Open this workbook in Excel with quorlin.xll loaded; a FAIL shows in column D."
+    sheet["A4"] = NAME_HELP
+    sheet["A5"] = ("Open this workbook in Excel with quorlin.xll loaded; a FAIL shows in column D. "
+                   f"Reports: {contact}.")
     for column, title in zip("ABCDE", ["Formula", "Expected", "MW", "Result", "Note"]):
         sheet[f"{column}6"] = title
         sheet[f"{column}6"].font = Font(bold=True)
@@ -73,6 +89,13 @@ def build(version, cases, moment):
         sheet[f"C{row}"] = f"=MW(A{row})"
         sheet[f"D{row}"] = result_formula(row)
         sheet[f"E{row}"] = note
+    # Apart from the cases, outside the verdict's range: information only.
+    row = last + 2
+    sheet[f"A{row}"] = LONGER
+    sheet[f"A{row}"].data_type = "s"
+    sheet[f"C{row}"] = f"=MW(A{row})"
+    sheet[f"D{row}"] = longer_formula(row)
+    sheet[f"E{row}"] = LONGER_NOTE
     sheet.column_dimensions["A"].width = 40
     sheet.column_dimensions["B"].width = 22
     sheet.column_dimensions["C"].width = 22
@@ -86,27 +109,16 @@ def build(version, cases, moment):
     return data.getvalue()
 
 
-def normalized(xlsx, moment):
-    """The same archive with every entry dated `moment`: openpyxl dates them now."""
-    source = zipfile.ZipFile(io.BytesIO(xlsx))
-    out = io.BytesIO()
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as target:
-        for entry in source.infolist():
-            info = zipfile.ZipInfo(entry.filename, moment.timetuple()[:6])
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.external_attr = 0o644 << 16
-            target.writestr(info, source.read(entry.filename))
-    return out.getvalue()
-
-
 def main():
     version, epoch, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    # The zip format keeps even seconds from 1980 on.
-    moment = datetime.datetime.fromtimestamp(max(epoch, 315532800), datetime.timezone.utc)
-    moment = moment.replace(tzinfo=None, second=moment.second // 2 * 2)
-    xlsx = build(version, read_cases(sys.stdin), moment)
-    with open(path, "wb") as file:
-        file.write(normalized(xlsx, moment))
+    # The workbook's own times are those its entries are dated with.
+    moment = zip_moment(epoch)
+    link = os.environ.get("QUORLIN_SUPPORT_LINK", "")
+    contact = link[len("mailto:"):] if link.startswith("mailto:") else link
+    xlsx = build(version, read_cases(sys.stdin), moment, contact or "tell whoever gave you this file")
+    # Written again with every entry dated the moment: openpyxl dates them now.
+    source = zipfile.ZipFile(io.BytesIO(xlsx))
+    write_zip(path, epoch, [(entry.filename, source.read(entry)) for entry in source.infolist()])
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# ./release as the team and Excel users meet it: the same zip from two clones
-# in two folders, at two times, in two time zones and locales; its contents;
-# the acceptance workbook read back by LibreOffice; signing with a throwaway
-# certificate authority (both ways of giving the password), verified, still the
-# reproducible build's Authenticode digest, still the right shape, and still
-# working under Wine; and a bad key that leaves nothing in dist/.
+# ./release as the team and Excel users meet it: the same zip and installer from
+# two clones in two folders, at two times, in two time zones and locales; their
+# contents; the acceptance workbook read back by LibreOffice; the installer
+# under Wine (installer_test.sh); signing with a throwaway certificate
+# authority (both ways of giving the password, a relative key path, a signer
+# whose name needs escaping), verified, still the reproducible build's
+# Authenticode digest, still the right shape, and still working under Wine;
+# and every way a release fails, told plainly, leaving nothing in dist/.
 # Usage: release_test.sh ROOT
 # ROOT is a checkout whose win32, win64 and release trees are built (./check
 # builds them first); the release is made from its HEAD.
@@ -14,7 +16,9 @@ source "$root/tests/expect.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 wine_run="$root/cmake/wine-run"
-zip_name="quorlin-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/win64/CMakeCache.txt")-windows.zip"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/win64/CMakeCache.txt")
+zip_name="quorlin-$version-windows.zip"
+setup_name="quorlin-$version-setup.exe"
 
 # A release in a fresh clone of ROOT's HEAD; prints the zip's path.
 release_in() {  # folder, environment assignments...
@@ -34,9 +38,15 @@ sleep 2
 second=$(release_in "$scratch/elsewhere/two" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 USER=someone-else)
 expect "a second release elsewhere, later" "0" "$?"
 cmp -s "$first" "$second"
-expect "the same bytes from both" "0" "$?"
-expect "the path and the SHA-256 printed" "$first
+expect "the same zip from both" "0" "$?"
+setup="$scratch/one/dist/$setup_name"
+cmp -s "$setup" "$scratch/elsewhere/two/dist/$setup_name"
+expect "the same installer from both" "0" "$?"
+expect "the paths and the SHA-256 printed, the installer first" "$setup
+$(sha256sum "$setup" | cut -d' ' -f1)
+$first
 $(sha256sum "$first" | cut -d' ' -f1)" "$(cat "$scratch/one.out")"
+expect "the time used is told" "1" "$(grep -c "SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)" "$scratch/one.err")"
 expect "unsigned, and it says so" "1" "$(grep -c 'not signed' "$scratch/one.err")"
 
 mkdir "$scratch/unpacked"
@@ -48,20 +58,45 @@ acceptance.xlsx
 SHA256SUMS" "$(unzip -Z1 "$first")"
 (cd "$scratch/unpacked" && sha256sum --quiet -c SHA256SUMS)
 expect "SHA256SUMS holds" "0" "$?"
+expect "SHA256SUMS names every other file of the zip" "$(unzip -Z1 "$first" | grep -vx SHA256SUMS | sort)" \
+  "$(sed 's/^[0-9a-f]*  //' "$scratch/unpacked/SHA256SUMS" | sort)"
+
+# pack_zip.py alone, as the README has people re-pack signed files: the same
+# bytes in every time zone, its entries dated in UTC.
+for zone in UTC Pacific/Kiritimati America/Los_Angeles; do
+  TZ=$zone /usr/bin/python3 "$root/packaging/pack_zip.py" "$scratch/repacked-${zone//\//-}.zip" \
+    1700000001 "SHA256SUMS=$scratch/unpacked/SHA256SUMS"
+done
+cmp -s "$scratch/repacked-UTC.zip" "$scratch/repacked-Pacific-Kiritimati.zip" &&
+  cmp -s "$scratch/repacked-UTC.zip" "$scratch/repacked-America-Los_Angeles.zip"
+expect "pack_zip.py gives the same bytes in every time zone" "0" "$?"
+expect "pack_zip.py dates its entries in UTC" "(2023, 11, 14, 22, 13, 20)" \
+  "$(/usr/bin/python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0].date_time)' \
+    "$scratch/repacked-America-Los_Angeles.zip")"
 for bits in 32 64; do
   cmp -s "$scratch/unpacked/$bits-bit/quorlin.xll" "$root/build/win$bits/quorlin.xll"
   expect "the $bits-bit file is the one the win$bits tree built" "0" "$?"
 done
 guide="$scratch/unpacked/Quorlin guide.html"
 for words in "File ▸ Account ▸ About Excel" "Unblock-File" "%APPDATA%\\Microsoft\\AddIns" \
-  "Disable all Application Add-ins" "The file format and extension" "acceptance.xlsx" \
-  "These files are not signed" "Removing it"; do
+  "Disable all Application Add-ins" "Manage: Disabled Items" "The file format and extension" \
+  "acceptance.xlsx" "from the folder you extracted" "These files are not signed" "Removing it" \
+  "quorlin-$version-setup.exe" "Windows protected your PC" "#NAME?" "Enable Editing" \
+  "<kbd>Ctrl</kbd>+<kbd>Alt</kbd>+<kbd>F9</kbd>" "including 64-bit Excel on Windows 11 on Arm" \
+  "including every Excel on Windows 10 on Arm" "Excel for Mac, not Excel on the web" \
+  "Enable this add-in for this session only" "Delete from list?" "Quorlin could not register MW" \
+  "=@MW(A1)" "Settings ▸ Apps" "persistence technique" "tell whoever gave you this file" \
+  "$(sha256sum "$scratch/unpacked/64-bit/quorlin.xll" | cut -d' ' -f1)"; do
   expect "the guide tells: $words" "1" "$(grep -cF -- "$words" "$guide" | sed 's/^[1-9][0-9]*$/1/')"
 done
+expect "the guide names no address that cannot be reached" "0" "$(grep -c '\.example' "$guide")"
 
-"$root/build/release/tests/case_table" >"$scratch/cases"
+"$root/build/release/case_table" >"$scratch/cases"
 /usr/bin/python3 "$root/tests/workbook_test.py" "$scratch/cases" "$scratch/unpacked/acceptance.xlsx"
 expect "the workbook through LibreOffice" "0" "$?"
+
+bash "$root/tests/installer_test.sh" "$root" "$setup"
+expect "the installer under Wine" "0" "$?"
 
 # A throwaway certificate authority and code-signing certificate.
 pki="$scratch/pki"
@@ -72,7 +107,7 @@ mkdir "$pki"
       -subj "/CN=Quorlin Throwaway CA" -addext "basicConstraints=critical,CA:TRUE" \
       -addext "keyUsage=critical,keyCertSign,cRLSign" &&
     openssl req -newkey rsa:2048 -nodes -keyout signer.key -out signer.csr \
-      -subj "/CN=Quorlin Throwaway Signer" &&
+      -subj "/CN=Quorlin Throwaway Signer & Sons <Tools> | Ltd" &&
     printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' >signer.ext &&
     openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out signer.pem \
       -days 2 -extfile signer.ext &&
@@ -82,20 +117,58 @@ mkdir "$pki"
 ) >"$pki.log" 2>&1
 expect "a throwaway signing certificate" "0" "$?"
 
-signed=$(release_in "$scratch/signed" QUORLIN_SIGN_PKCS12="$pki/signer.p12" \
-  QUORLIN_SIGN_PASSWORD_FILE="$pki/password")
-expect "a signed release, the password from a file" "0" "$?"
-signed_env=$(release_in "$scratch/signed-env" QUORLIN_SIGN_PKCS12="$pki/signer.p12" \
-  QUORLIN_SIGN_PASSWORD="$(cat "$pki/password")")
+# The password never appears in a program's arguments, where every user of the
+# machine can read it: wrappers first on PATH refuse to run when they see it.
+wrappers="$scratch/wrappers"
+mkdir "$wrappers"
+for program in osslsigncode openssl sed grep head tail mv cp sha256sum; do
+  cat >"$wrappers/$program" <<WRAPPER
+#!/bin/bash
+for argument in "\$@"; do
+  if [[ "\$argument" == *"\$(cat '$pki/password')"* ]]; then
+    echo "$program" >>'$scratch/password-seen'
+    exit 97
+  fi
+done
+exec "$(command -v "$program")" "\$@"
+WRAPPER
+  chmod +x "$wrappers/$program"
+done
+# Relative paths to the key and its password, taken from the working folder.
+git clone -q "$root" "$scratch/signed"
+(cd "$pki" && env PATH="$wrappers:$PATH" QUORLIN_SIGN_PKCS12=signer.p12 QUORLIN_SIGN_PASSWORD_FILE=password \
+  QUORLIN_SUPPORT=help@quorlin.test "$scratch/signed/release" >"$scratch/signed.out" 2>"$scratch/signed.err")
+expect "a signed release, relative paths to the key and the password file" "0" "$?"
+signed="$scratch/signed/dist/$zip_name"
+signed_env=$(release_in "$scratch/signed-env" PATH="$wrappers:$PATH" QUORLIN_SUPPORT=help@quorlin.test \
+  QUORLIN_SIGN_PKCS12="$pki/signer.p12" QUORLIN_SIGN_PASSWORD="$(cat "$pki/password")")
 expect "a signed release, the password from the environment" "0" "$?"
+cmp -s "$scratch/signed/dist/$setup_name" "$scratch/signed-env/dist/$setup_name"
+expect "the same signed installer either way" "0" "$?"
+expect "no program saw the password in its arguments" "" "$(cat "$scratch/password-seen" 2>/dev/null)"
 cmp -s "$signed" "$signed_env"
 expect "the same signed bytes either way" "0" "$?"
 expect "the password is not printed" "0" \
   "$(cat "$scratch"/signed*.out "$scratch"/signed*.err | grep -cF -- "$(cat "$pki/password")")"
 mkdir "$scratch/signed-unpacked"
 (cd "$scratch/signed-unpacked" && unzip -q "$signed")
-expect "the guide names the signer" "1" \
-  "$(grep -c 'signed with Authenticode by Quorlin Throwaway Signer' "$scratch/signed-unpacked/Quorlin guide.html")"
+expect "the guide names the signer, escaped" "1" \
+  "$(grep -c 'signed with Authenticode by Quorlin Throwaway Signer &amp; Sons &lt;Tools&gt; | Ltd' \
+    "$scratch/signed-unpacked/Quorlin guide.html" | sed 's/^[1-9][0-9]*$/1/')"
+expect "the guide names the support contact" "1" \
+  "$(grep -c '<a href="mailto:help@quorlin.test">help@quorlin.test</a>' "$scratch/signed-unpacked/Quorlin guide.html" |
+    sed 's/^[1-9][0-9]*$/1/')"
+osslsigncode verify -CAfile "$pki/ca.pem" -in "$scratch/signed/dist/$setup_name" >"$scratch/verify-setup" 2>&1
+expect "the installer verifies against the authority" "0" "$?"
+# The uninstaller inside it, as a silent install writes it.
+signed_prefix="$scratch/signed-prefix"
+QUORLIN_WINEPREFIX="$signed_prefix" "$wine_run" --prepare
+QUORLIN_WINEPREFIX="$signed_prefix" "$wine_run" "$scratch/signed/dist/$setup_name" /S /BITS=64 '/D=C:\Quorlin'
+WINEPREFIX="$signed_prefix" wineserver -w
+osslsigncode verify -CAfile "$pki/ca.pem" -in "$signed_prefix/drive_c/Quorlin/uninstall.exe" \
+  >"$scratch/verify-uninstaller" 2>&1
+expect "the uninstaller verifies against the authority" "0" "$?"
+WINEPREFIX="$signed_prefix" wineserver -k 2>/dev/null
 for bits in 32 64; do
   file="$scratch/signed-unpacked/$bits-bit/quorlin.xll"
   osslsigncode verify -CAfile "$pki/ca.pem" -in "$file" >"$scratch/verify-$bits" 2>&1
@@ -106,8 +179,7 @@ for bits in 32 64; do
   objdump="$(sed -n 's/^QUORLIN_OBJDUMP:FILEPATH=//p' "$root/build/win$bits/CMakeCache.txt")"
   convention=$([[ $bits == 32 ]] && echo stdcall || echo plain)
   bash "$root/tests/xll_shape_test.sh" "$objdump" "$file" "$convention" \
-    "$root"/build/win$bits/addin/CMakeFiles/quorlin.dir/quorlin.cpp.obj \
-    "$root"/build/win$bits/addin/CMakeFiles/quorlin_host_call.dir/host_call.cpp.obj >"$scratch/shape-$bits"
+    "$root/build/win$bits/quorlin-objects.txt" >"$scratch/shape-$bits"
   expect "the signed $bits-bit file keeps its shape" "0" "$?"
 
   # The signed file beside our host programs: the life-cycle and MW tests, and mw.
@@ -122,9 +194,12 @@ for bits in 32 64; do
     "$("$wine_run" "$run/mw.exe" H2SO4 2>&1)"
 done
 
-# A missing key file and a wrong password: an error, and nothing in dist/.
+# A missing key file and a wrong password: an error, and nothing of this
+# version in dist/, not even an earlier unsigned release of the same name.
 bad="$scratch/bad"
 git clone -q "$root" "$bad"
+(cd "$bad" && ./release >/dev/null 2>&1)
+expect "an unsigned release first" "$setup_name $zip_name" "$(ls "$bad/dist" | tr '\n' ' ' | sed 's/ $//')"
 (cd "$bad" && QUORLIN_SIGN_PKCS12="$pki/missing.p12" QUORLIN_SIGN_PASSWORD=x ./release) \
   >/dev/null 2>"$scratch/missing.err"
 expect "a missing key file fails" "1" "$?"
@@ -134,5 +209,32 @@ expect "a missing key file is named" "1" "$(grep -c 'missing.p12 cannot be read'
 expect "a wrong password fails" "1" "$?"
 expect "a wrong password is told" "1" "$(grep -c 'signing the 32-bit file failed' "$scratch/wrong.err")"
 expect "nothing left in dist/" "" "$(ls -A "$bad/dist" 2>/dev/null)"
+
+# Every other way a release fails is told in one plain line, before building.
+refusal() {  # name, words, folder, environment assignments...
+  local name="$1" words="$2" folder="$3" out status
+  shift 3
+  out=$(cd "$folder" && env "$@" ./release 2>&1 >/dev/null)
+  status=$?
+  expect "$name: exit status" "1" "$status"
+  expect "$name: told" "1" "$(grep -cF -- "$words" <<<"$out")"
+  expect "$name: no raw tool error" "0" "$(grep -ciE 'traceback|^fatal:|sed: -e' <<<"$out")"
+}
+refusal "a time that is no time" "SOURCE_DATE_EPOCH must be a time in seconds since 1970, not 'abc'" \
+  "$bad" SOURCE_DATE_EPOCH=abc
+refusal "a support contact that is neither" "QUORLIN_SUPPORT must be a web address" \
+  "$bad" 'QUORLIN_SUPPORT=javascript:alert(1)'
+mkdir "$scratch/not-a-clone"
+git -C "$root" archive HEAD | tar -x -C "$scratch/not-a-clone"
+refusal "outside a git clone" "is not a git clone with a commit" "$scratch/not-a-clone"
+rm -rf "$bad/dist"
+touch "$bad/dist"
+refusal "a dist/ that cannot be written" "dist cannot be written" "$bad"
+rm -f "$bad/dist"
+touch "$bad/stray-notes.txt"
+out=$(cd "$bad" && SOURCE_DATE_EPOCH=1700000000 ./release 2>&1 >/dev/null)
+expect "an untracked file: released all the same" "1" "$(ls "$bad/dist" | grep -c "^$zip_name$")"
+expect "an untracked file is told" "1" "$(grep -c 'stray-notes.txt' <<<"$out")"
+expect "a given time is told" "1" "$(grep -c 'SOURCE_DATE_EPOCH=1700000000, as given' <<<"$out")"
 
 finish
