@@ -378,6 +378,12 @@ FunctionEnd
 Function un.UnregisterForVersion
   StrCpy $5 "Software\Microsoft\Office\$8\Excel\Options"
   StrCpy $6 "$INSTDIR\quorlin.xll"
+  ; Excel's record of an add-in that is listed but not opened: what unticking
+  ; it leaves, with no OPEN value left to name it.
+  StrCpy $0 "Software\Microsoft\Office\$8\Excel\Add-in Manager"
+  DeleteRegValue HKCU $0 $6
+  DeleteRegValue HKCU $0 $R6
+  DeleteRegValue HKCU $0 $R7
   StrCpy $7 0
   ${Do}
     !insertmacro OpenValueName $7 $3
@@ -410,8 +416,6 @@ Function un.UnregisterForVersion
     StrCpy $7 $1
   ${Loop}
   DetailPrint "Excel $8 no longer opens $6"
-  ; Excel's record of an add-in that is listed but not opened.
-  DeleteRegValue HKCU "Software\Microsoft\Office\$8\Excel\Add-in Manager" $6
 FunctionEnd
 
 Section "Uninstall"

@@ -177,7 +177,14 @@ expect "/BITS and /D: exit status" "0" "$?"
 expect "/BITS=32 installs the 32-bit file on 64-bit Excel" "014c" "$(machine "$drive/Quorlin/quorlin.xll")"
 expect "/D sets the folder Excel is given" "OPEN=/R \"C:\\Quorlin\\quorlin.xll\"
 Options=0" "$(values "$(options_of 16.0)")"
+# Unticked in the Add-ins dialog: Excel drops the OPEN value and keeps the file
+# listed under the Add-in Manager's key.
+wine reg delete "$(options_of 16.0)" /v OPEN /f >/dev/null 2>&1
+set_value 'HKCU\Software\Microsoft\Office\16.0\Excel\Add-in Manager' 'C:\Quorlin\quorlin.xll' ''
 uninstall 'C:\Quorlin'
+expect "unticked, then uninstalled: the Add-in Manager's entry removed" "" \
+  "$(values 'HKCU\Software\Microsoft\Office\16.0\Excel\Add-in Manager')"
+expect "and the other options kept" "Options=0" "$(values "$(options_of 16.0)")"
 
 # ---- A user folder with a letter outside the code page -----------------------
 forget_everything
