@@ -1,5 +1,6 @@
 #include "exact_weight.h"
 
+#include <bit>
 #include <cmath>
 
 namespace quorlin {
@@ -8,13 +9,6 @@ namespace {
 
 constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
 constexpr std::uint64_t kDivisor = kUnitsPerWeight;
-
-// Bits needed to write `value`; 0 for 0.
-int BitLength(std::uint64_t value) {
-  int bits = 0;
-  for (; value != 0; value >>= 1) ++bits;
-  return bits;
-}
 
 // sum / 1e7 as a 128-bit quotient and its remainder, by 32-bit digits: each
 // step divides less than 2^56.
@@ -44,7 +38,8 @@ double WeightOf(const UnitSum& sum) noexcept {
   // away, ties to even.
   std::uint64_t r = 0;
   const UnitSum q = DivideByUnits(sum, r);
-  const int bits = q.high != 0 ? 64 + BitLength(q.high) : BitLength(q.low);
+  const int bits =
+      static_cast<int>(q.high != 0 ? 64 + std::bit_width(q.high) : std::bit_width(q.low));
   std::uint64_t m = 0;
   bool sticky = false;
   if (bits <= 54) {
