@@ -1,5 +1,10 @@
 #include "addin_module.h"
 
+#include <cstring>
+#include <vector>
+
+#include "path_spelling.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -30,6 +35,21 @@ std::string SystemError() {
 }
 #else
 constexpr const char* kAddinFile = "quorlin.so";
+
+// Why dlopen failed, in words where the loader's own would mislead.
+std::string LoaderError(const std::string& path) {
+  const char* reason = dlerror();
+  if (reason == nullptr) return path + ": cannot load";
+  // A sanitizer build's module expects its runtime in the program.
+  for (const char* runtime : {"undefined symbol: __asan", "undefined symbol: __ubsan",
+                              "undefined symbol: __sanitizer", "undefined symbol: __lsan"}) {
+    if (std::strstr(reason, runtime) != nullptr) {
+      return path +
+             ": a build that needs the sanitizer runtime; load it with the mw of the same build";
+    }
+  }
+  return reason;
+}
 #endif
 
 template <typename Function>
@@ -49,7 +69,7 @@ bool LoadAddin(const std::string& path, AddinModule& module, std::string& error)
   module = AddinModule{};
   module.path = path;
 #if defined(_WIN32)
-  module.handle = LoadLibraryA(path.c_str());
+  module.handle = LoadLibraryW(WidePath(path).c_str());
   if (module.handle == nullptr) {
     error = path + ": cannot load: " + SystemError();
     return false;
@@ -57,8 +77,7 @@ bool LoadAddin(const std::string& path, AddinModule& module, std::string& error)
 #else
   module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module.handle == nullptr) {
-    const char* reason = dlerror();
-    error = reason != nullptr ? reason : path + ": cannot load";
+    error = LoaderError(path);
     return false;
   }
 #endif
@@ -96,9 +115,10 @@ void UnloadAddin(AddinModule& module) {
 std::string DefaultAddinPath() {
   std::string program;
 #if defined(_WIN32)
-  char buffer[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) program.assign(buffer, length);
+  std::vector<wchar_t> buffer(32768);
+  const DWORD length =
+      GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length > 0 && length < buffer.size()) program = Utf8Path(std::wstring(buffer.data(), length));
 #else
   char buffer[4096];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);

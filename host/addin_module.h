@@ -21,7 +21,7 @@ struct AddinModule {
   TextFunction MW = nullptr;
 };
 
-// Loads the module at `path` and finds its seven entry points by their
+// Loads the module at `path` (UTF-8 on Windows) and finds its seven entry points by their
 // undecorated names. On failure, answers false with the reason in `error`
 // and leaves nothing loaded.
 bool LoadAddin(const std::string& path, AddinModule& module, std::string& error);
@@ -31,5 +31,5 @@ void* FindProcedure(const AddinModule& module, const char* name);
 
 void UnloadAddin(AddinModule& module);
 
-// The add-in file beside the running program.
+// The add-in file beside the running program (UTF-8 on Windows).
 std::string DefaultAddinPath();

@@ -4,11 +4,8 @@
 
 #include <string>
 
-// The path as the host names the add-in: a relative path is taken from the
-// working folder, never from the system's search path for libraries.
-std::string AddinPathFromWorkingFolder(const std::string& path);
-
-// Why the file at `path` cannot be this program's add-in: missing, a folder,
-// not a library of this system, or one for the other bitness. Empty when its
-// header is that of a library this program can load.
+// Why the file at `path` cannot be this program's add-in: missing, a folder or
+// another special file, not a library of this system, one for another
+// processor or the other bitness, or cut short. Empty when its headers are
+// those of a complete library this program can load.
 std::string AddinFileProblem(const std::string& path);

@@ -23,6 +23,7 @@
 #include "excel4v_binding.h"
 #include "input_lines.h"
 #include "options.h"
+#include "path_spelling.h"
 #include "standin_host.h"
 
 namespace {
@@ -43,8 +44,15 @@ void TraceEntryPoint(bool trace, const char* name) {
   std::fflush(stderr);
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "mw: %s\n", message.c_str());
+// Our own words, with paths as the system spells them for the console; then
+// what the add-in said, in the host's code page as it came.
+// Whether what was written to standard output reached it. Windows' C runtime
+// may write a short text at once and keep the failure in the error flag alone.
+bool Delivered() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+
+int Fail(const std::string& message, const std::string& addinSaid = {}) {
+  bool exact = true;
+  std::fprintf(stderr, "mw: %s%s\n", HostSpelling(message, exact).c_str(), addinSaid.c_str());
   return 1;
 }
 
@@ -83,21 +91,25 @@ int main(int argc, char** argv) {
       break;
     case Request::kHelp:
       std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return Delivered() ? 0 : 1;
     case Request::kVersion:
       std::printf("mw (Quorlin) %s\n", QUORLIN_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return Delivered() ? 0 : 1;
     case Request::kWrongUsage:
       std::fprintf(stderr, "mw: %s\n%s", problem.c_str(), kUsage);
       return 2;
   }
   if (options.addinGiven && options.addin.empty()) return Fail("no add-in file given");
-  const std::string given = options.addinGiven ? options.addin : DefaultAddinPath();
-  const std::string path = AddinPathFromWorkingFolder(given);
-  // The host hands the file name out as a counted text. First, since Windows
-  // looks at no file by a longer name.
-  if (path.size() > kCountedTextMax) {
-    return Fail(path + ": the path has " + std::to_string(path.size()) +
+  const std::string given =
+      options.addinGiven ? PathFromArgument(options.addin.c_str()) : DefaultAddinPath();
+  // The host finds the file by its full name, and hands the add-in that name
+  // in its code page: the one the host's limit applies to.
+  const std::string path = FullPath(given);
+  bool exact = true;
+  const std::string handedOut = HostSpelling(path, exact);
+  // First, since Windows looks at no file by a longer name.
+  if (handedOut.size() > kCountedTextMax) {
+    return Fail(path + ": the path has " + std::to_string(handedOut.size()) +
                 " bytes; the host hands an add-in at most " + std::to_string(kCountedTextMax) +
                 " of its file name");
   }
@@ -110,7 +122,11 @@ int main(int argc, char** argv) {
   if (!LoadAddin(path, module, error)) return Fail(error);
   int status = 0;
   {
-    CStandInHost host(module.path, [&](const char* name) { return FindProcedure(module, name); });
+    // A name the code page cannot spell is handed out all the same, as the
+    // host does; the host then cannot find the add-in by it.
+    CStandInHost host(exact ? handedOut : path,
+                      [&](const char* name) { return FindProcedure(module, name); });
+    if (!exact) host.NameAs(handedOut);
     SetCurrentHost(&host);
     if (options.trace) host.Trace(stderr);
     TraceEntryPoint(options.trace, "xlAutoOpen");
@@ -119,7 +135,7 @@ int main(int argc, char** argv) {
     if (!host.IsRegistered("MW")) {
       std::string said;
       for (const Alert& alert : host.Alerts()) said += "; it said:\n" + alert.text;
-      status = Fail(path + ": the add-in did not register MW when it was opened" + said);
+      status = Fail(path + ": the add-in did not register MW when it was opened", said);
     } else {
       status = WeighAll(host, options);
     }

@@ -16,7 +16,11 @@ source "$root/tests/expect.sh"
 scratch=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null; rm -rf "$scratch"' EXIT
 
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No desktop entries for the Start-menu shortcuts: winemenubuilder would write
+# them into the home folder. A home of the test's own shows that none are.
+export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share" XDG_CONFIG_HOME="$scratch/home/.config"
+mkdir -p "$HOME"
 # Wine makes folders with letters outside ASCII only in a UTF-8 locale.
 export LC_ALL=C.UTF-8
 mkdir -p "$WINEPREFIX"
@@ -240,5 +244,9 @@ set_value 'HKLM\SOFTWARE\Microsoft\Office\16.0\Outlook' Bitness x64 /reg:64
 install
 expect "Outlook's Bitness x64: the 64-bit file" "8664" "$(machine "$installed")"
 uninstall "$default_folder"
+
+wineserver -w
+expect "no desktop entries, menus or icons in the home folder" "" \
+  "$(find "$HOME" -path '*applications/wine*' -o -path '*/menus/*' -o -path '*/icons/*' 2>/dev/null)"
 
 finish

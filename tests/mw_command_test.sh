@@ -85,7 +85,12 @@ addin: xlAutoClose()" "$trace"
 # A backslash echoes doubled, so that an escape is never ambiguous.
 expect "a backslash echoes as two" 'H\\2'"${tab}#VALUE!" "$(run 'H\2')"
 
-# Options as people try them.
+# Options as people try them. Only "--" and a letter starts an option, so a
+# word such as --2 is a formula.
+expect "--2 is a formula" "H2O${tab}18.01528
+--2${tab}#VALUE!" "$(run H2O --2 2>&1)"
+run --help >/dev/full 2>/dev/null
+expect "--help that cannot be written: exit status" "1" "$?"
 out=$(run --help 2>"$scratch/err")
 expect "--help: exit status" "0" "$?"
 expect "--help: the usage on standard output" "1" "$(grep -c '^usage: mw' <<<"$out")"
@@ -151,9 +156,55 @@ case "$addin" in
 esac
 expect_refusal "other bitness" "$words" --addin "$other"
 
-# A Windows program is no add-in, though it is a PE file.
+# A program is no add-in, though it is a PE file or a position-independent
+# ELF object.
 if [[ "$addin" == *.xll ]]; then
   expect_refusal "a program, not a DLL" "not an add-in (not a Windows DLL)" --addin "$mw"
+else
+  expect_refusal "a program, not a shared library" "not an add-in (a program, not a shared library)" \
+    --addin "$(command -v bash)"
+fi
+
+# A file for another processor: a copy marked for 32-bit Arm (PE) or AArch64 (ELF).
+foreign="$scratch/foreign-$(basename "$addin")"
+cp "$addin" "$foreign"
+if [[ "$addin" == *.xll ]]; then
+  pe=$(od -An -tu4 -j 60 -N 4 "$foreign" | tr -d ' ')
+  printf '\xc4\x01' | dd of="$foreign" bs=1 seek=$((pe + 4)) conv=notrunc status=none
+else
+  printf '\xb7\x00' | dd of="$foreign" bs=1 seek=18 conv=notrunc status=none
+fi
+expect_refusal "another processor" "an add-in built for another processor" --addin "$foreign"
+
+# A file cut short is told before the loader maps it, which would crash.
+for length in 1000 5000 20000 40000; do
+  head -c "$length" "$addin" >"$scratch/cut-$length-$(basename "$addin")"
+  expect_refusal "cut at $length bytes" "truncated or damaged" --addin "$scratch/cut-$length-$(basename "$addin")"
+done
+
+# A named pipe would keep the loader waiting for ever.
+if [[ "$addin" != *.xll ]]; then
+  mkfifo "$scratch/pipe"
+  expect_refusal "a named pipe" "not an add-in (not a regular file)" --addin "$scratch/pipe"
+fi
+
+# A sanitizer build's module, in an mw without that runtime.
+if [[ -n "${QUORLIN_SANITIZED_MODULE:-}" ]]; then
+  expect_refusal "a sanitizer build's module" "a build that needs the sanitizer runtime" \
+    --addin "$QUORLIN_SANITIZED_MODULE"
+fi
+
+# Beside mw.exe in a folder whose name the code page cannot spell: found and
+# loaded by its wide name, then handed over in the code page, as the host
+# does; the add-in's own alert tells why it could not register.
+if [[ "$addin" == *.xll ]]; then
+  unspellable="$scratch/Łukasz"
+  mkdir "$unspellable"
+  cp "$mw" "$addin" "$(dirname "$mw")/XLCALL32.DLL" "$unspellable/"
+  out=$(LC_ALL=C.UTF-8 "${runner[@]}" "$unspellable/$(basename "$mw")" H2O 2>&1)
+  expect "a folder the code page cannot spell: exit status" "1" "$?"
+  grep -qF 'Quorlin could not register MW' <<<"$out" && grep -qF '\?ukasz\quorlin.xll' <<<"$out"
+  check "a folder the code page cannot spell: the add-in's alert names ?ukasz" $? "said: $out"
 fi
 
 # A path of exactly the 255 bytes the host hands out loads; one more does not.
@@ -169,8 +220,13 @@ for length in 255 256; do
   ln -s "$addin" "$name"
   if [[ $length -eq 255 ]]; then
     expect "a path of 255 bytes loads" "H2O${tab}18.01528" "$(run --addin "$name" H2O 2>&1)"
+    expect "given relative, its full path of 255 bytes loads" "H2O${tab}18.01528" \
+      "$(cd "$bound" && run --addin "./${name##*/}" H2O 2>&1)"
   else
     expect_refusal "a path of 256 bytes" "the path has 256 bytes" --addin "$name"
+    out=$(cd "$bound" && run --addin "./${name##*/}" H2O 2>&1)
+    expect "given relative, a full path of 256 bytes is refused" "1" \
+      "$(grep -c 'the path has 256 bytes' <<<"$out")"
   fi
 done
 

@@ -20,16 +20,18 @@ expect "through a link" "NaCl${tab}58.442468" "$(cd "$scratch" && ./mw NaCl)"
 expect "no build tree beside the link" "" "$(ls "$scratch" | grep -v '^mw$')"
 expect "under sh" "H2O${tab}18.01528" "$(sh "$script" H2O 2>&1)"
 
+# The published pair a run executes: which one it is changes with each build.
+published() { readlink "$1/build/mw/run"; }
+
 # A source newer than the last build: mw is built again before it answers.
-before=$(stat -c %.9Y "$tree/mw")
-sleep 0.01
+before=$(published "$root")
 touch "$root/mw_command/mw_main.cpp"
 expect "after a change" "H2O${tab}18.01528" "$("$script" H2O)"
-after=$(stat -c %.9Y "$tree/mw")
+after=$(published "$root")
 [[ "$after" != "$before" ]]
 check "after a change, mw was built again" $? ""
 expect "then it is fresh" "H2O${tab}18.01528" "$("$script" H2O)"
-expect "and not built again" "$after" "$(stat -c %.9Y "$tree/mw")"
+expect "and not built again" "$after" "$(published "$root")"
 
 # A copy of the script alone: it says where it belongs and builds nothing.
 mkdir "$scratch/stray"
@@ -59,6 +61,72 @@ check "three runs at once in a fresh clone" $? ""
 touch "$race/engine/calculator.cpp"
 three_at_once "$race"
 check "three runs at once after a changed source" $? ""
+
+# Two runs in one pipeline while a build is due: neither waits for the other
+# to end, so the pipeline ends.
+touch "$race/engine/calculator.cpp"
+out=$(timeout 300 "$race/mw" H2O | cut -f1 | timeout 300 "$race/mw" 2>/dev/null)
+expect "a pipeline of two runs with a build due" "H2O${tab}18.01528" "$out"
+
+# A running mw is never replaced: one reads a held-open input while a source
+# changes and a second run builds; its program stays the file it started.
+coproc held { exec "$race/mw" 2>/dev/null; }
+held_pid=$held_PID
+printf 'H2O\n' >&"${held[1]}"
+IFS= read -r -t 60 first <&"${held[0]}"
+cp "/proc/$held_pid/exe" "$scratch/started"
+touch "$race/engine/calculator.cpp"
+built_before=$(published "$race")
+expect "a second run builds meanwhile" "NaCl${tab}58.442468" "$(timeout 300 "$race/mw" NaCl 2>&1)"
+[[ "$(published "$race")" != "$built_before" ]]
+check "and it did build" $? ""
+cmp -s "/proc/$held_pid/exe" "$scratch/started"
+check "the running mw's program is the file it started from" $? ""
+printf 'NaCl\n' >&"${held[1]}"
+IFS= read -r -t 60 second <&"${held[0]}"
+exec {held[1]}>&-
+wait "$held_pid"
+expect "and it answers on" "H2O${tab}18.01528 NaCl${tab}58.442468" "${first:-} ${second:-}"
+
+# Every file the run needs is part of being fresh.
+rm "$race/build/mw/quorlin.so"
+expect "the build tree's add-in file removed" "H2O${tab}18.01528" "$("$race/mw" H2O 2>&1)"
+rm "$race/build/mw/run/quorlin.so"
+expect "a removed add-in file is built again" "H2O${tab}18.01528" "$("$race/mw" H2O 2>&1)"
+
+# A file dated in the future (clock skew, an unpacked tarball) builds once,
+# and again only when it changes.
+touch -d '+1 hour' "$race/engine/calculator.cpp"
+"$race/mw" H2O >/dev/null 2>&1
+skewed=$(published "$race")
+expect "a file from the future: built once" "H2O${tab}18.01528" "$("$race/mw" H2O 2>&1)"
+expect "and then fresh" "$skewed" "$(published "$race")"
+touch "$race/engine/calculator.cpp"
+"$race/mw" H2O >/dev/null 2>&1
+[[ "$(published "$race")" != "$skewed" ]]
+check "a file from the future that changes is built again" $? ""
+
+# What is watched comes from the build: a header in a new nested folder.
+mkdir "$race/engine/detail"
+echo '#define QUORLIN_NESTED_TEST 1' >"$race/engine/detail/nested.h"
+sed -i '1i #include "detail/nested.h"' "$race/engine/calculator.cpp"
+"$race/mw" H2O >/dev/null 2>&1
+nested=$(published "$race")
+echo '#define QUORLIN_NESTED_TEST 2' >"$race/engine/detail/nested.h"
+"$race/mw" H2O >/dev/null 2>&1
+[[ "$(published "$race")" != "$nested" ]]
+check "a changed header in a nested folder is built again" $? ""
+rm -r "$race/engine/detail"
+(cd "$race" && git checkout -q engine/calculator.cpp)
+
+# A copy made with cp -r after an edit that was never built: every file's time
+# is the copy's, so only the folder in the stamp tells that it must build.
+"$race/mw" H2O >/dev/null 2>&1
+sed -i 's/^project(Quorlin VERSION [0-9.]*/project(Quorlin VERSION 9.8.6/' "$race/CMakeLists.txt"
+cp -r "$race" "$scratch/copied"
+expect "a cp -r copy after an unbuilt edit builds it" "mw (Quorlin) 9.8.6" \
+  "$("$scratch/copied/mw" --version 2>&1)"
+(cd "$race" && git checkout -q CMakeLists.txt)
 
 # A copied checkout builds its own sources; a moved one still builds.
 cp -a "$race" "$scratch/copy"

@@ -35,18 +35,26 @@ release_in() {  # folder, environment assignments...
 first=$(release_in "$scratch/one" TZ=UTC LC_ALL=C)
 expect "a release from a fresh clone" "0" "$?"
 sleep 2
-second=$(release_in "$scratch/elsewhere/two" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 USER=someone-else)
-expect "a second release elsewhere, later" "0" "$?"
+# The second in a folder, and with temporary files in a folder, whose names
+# hold letters outside ASCII, as a user named José has.
+temporary="$scratch/tmp é"
+mkdir "$temporary"
+second=$(release_in "$scratch/elsewhere/relü" TZ=Pacific/Kiritimati LC_ALL=C USER=someone-else \
+  TMPDIR="$temporary")
+expect "a second release elsewhere, later, in folders named outside ASCII" "0" "$?"
 cmp -s "$first" "$second"
 expect "the same zip from both" "0" "$?"
 setup="$scratch/one/dist/$setup_name"
-cmp -s "$setup" "$scratch/elsewhere/two/dist/$setup_name"
+cmp -s "$setup" "$scratch/elsewhere/relü/dist/$setup_name"
 expect "the same installer from both" "0" "$?"
+expect "nothing left in TMPDIR" "" "$(ls -A "$temporary")"
 expect "the paths and the SHA-256 printed, the installer first" "$setup
 $(sha256sum "$setup" | cut -d' ' -f1)
 $first
 $(sha256sum "$first" | cut -d' ' -f1)" "$(cat "$scratch/one.out")"
 expect "the time used is told" "1" "$(grep -c "SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)" "$scratch/one.err")"
+expect "what the tools said is kept in build/release.log" "1" \
+  "$(grep -c 'Linking CXX' "$scratch/one/build/release.log" | sed 's/^[1-9][0-9]*$/1/')"
 expect "unsigned, and it says so" "1" "$(grep -c 'not signed' "$scratch/one.err")"
 
 mkdir "$scratch/unpacked"
@@ -148,8 +156,9 @@ expect "the same signed installer either way" "0" "$?"
 expect "no program saw the password in its arguments" "" "$(cat "$scratch/password-seen" 2>/dev/null)"
 cmp -s "$signed" "$signed_env"
 expect "the same signed bytes either way" "0" "$?"
-expect "the password is not printed" "0" \
-  "$(cat "$scratch"/signed*.out "$scratch"/signed*.err | grep -cF -- "$(cat "$pki/password")")"
+expect "the password is not printed, nor logged" "0" \
+  "$(cat "$scratch"/signed*.out "$scratch"/signed*.err "$scratch"/signed*/build/release.log |
+    grep -cF -- "$(cat "$pki/password")")"
 mkdir "$scratch/signed-unpacked"
 (cd "$scratch/signed-unpacked" && unzip -q "$signed")
 expect "the guide names the signer, escaped" "1" \
@@ -164,7 +173,6 @@ expect "the installer verifies against the authority" "0" "$?"
 signed_prefix="$scratch/signed-prefix"
 QUORLIN_WINEPREFIX="$signed_prefix" "$wine_run" --prepare
 QUORLIN_WINEPREFIX="$signed_prefix" "$wine_run" "$scratch/signed/dist/$setup_name" /S /BITS=64 '/D=C:\Quorlin'
-WINEPREFIX="$signed_prefix" wineserver -w
 osslsigncode verify -CAfile "$pki/ca.pem" -in "$signed_prefix/drive_c/Quorlin/uninstall.exe" \
   >"$scratch/verify-uninstaller" 2>&1
 expect "the uninstaller verifies against the authority" "0" "$?"
@@ -196,10 +204,19 @@ done
 
 # A missing key file and a wrong password: an error, and nothing of this
 # version in dist/, not even an earlier unsigned release of the same name.
-bad="$scratch/bad"
-git clone -q "$root" "$bad"
-(cd "$bad" && ./release >/dev/null 2>&1)
+# This checkout is a folder inside another repository, as a vendored copy is:
+# it releases from its own folder of that repository's commit.
+outer="$scratch/monorepo"
+bad="$outer/vendor/quorlin"
+mkdir -p "$bad"
+git -C "$root" archive HEAD | tar -x -C "$bad"
+git init -q "$outer" && git -C "$outer" add -A &&
+  git -C "$outer" -c user.name=Someone -c user.email=someone@quorlin.test commit -qm vendored
+(cd "$bad" && ./release >/dev/null 2>"$scratch/vendored.err")
+expect "a release from a folder inside another repository" "0" "$?"
 expect "an unsigned release first" "$setup_name $zip_name" "$(ls "$bad/dist" | tr '\n' ' ' | sed 's/ $//')"
+unzip -p "$bad/dist/$zip_name" 64-bit/quorlin.xll | cmp -s - "$root/build/win64/quorlin.xll"
+check "built from that folder's files" $? "$(cat "$scratch/vendored.err")"
 (cd "$bad" && QUORLIN_SIGN_PKCS12="$pki/missing.p12" QUORLIN_SIGN_PASSWORD=x ./release) \
   >/dev/null 2>"$scratch/missing.err"
 expect "a missing key file fails" "1" "$?"
@@ -208,6 +225,7 @@ expect "a missing key file is named" "1" "$(grep -c 'missing.p12 cannot be read'
   >/dev/null 2>"$scratch/wrong.err"
 expect "a wrong password fails" "1" "$?"
 expect "a wrong password is told" "1" "$(grep -c 'signing the 32-bit file failed' "$scratch/wrong.err")"
+expect "in lines of its own, the tools' words in the log" "" "$(grep -v '^release: ' "$scratch/wrong.err")"
 expect "nothing left in dist/" "" "$(ls -A "$bad/dist" 2>/dev/null)"
 
 # Every other way a release fails is told in one plain line, before building.
@@ -219,11 +237,23 @@ refusal() {  # name, words, folder, environment assignments...
   expect "$name: exit status" "1" "$status"
   expect "$name: told" "1" "$(grep -cF -- "$words" <<<"$out")"
   expect "$name: no raw tool error" "0" "$(grep -ciE 'traceback|^fatal:|sed: -e' <<<"$out")"
+  expect "$name: before building" "0" "$(grep -c '^release: building' <<<"$out")"
 }
 refusal "a time that is no time" "SOURCE_DATE_EPOCH must be a time in seconds since 1970, not 'abc'" \
   "$bad" SOURCE_DATE_EPOCH=abc
+refusal "a time with a letter after it" "not '1700000000x'" "$bad" SOURCE_DATE_EPOCH=1700000000x
+zip_range="outside what a zip can hold: 1980-01-01 to 2107-12-31"
+refusal "a time past what a zip holds" "SOURCE_DATE_EPOCH=99999999999 (as given) is $zip_range" \
+  "$bad" SOURCE_DATE_EPOCH=99999999999
+refusal "a time before what a zip holds" "SOURCE_DATE_EPOCH=0 (as given) is $zip_range" \
+  "$bad" SOURCE_DATE_EPOCH=0
 refusal "a support contact that is neither" "QUORLIN_SUPPORT must be a web address" \
   "$bad" 'QUORLIN_SUPPORT=javascript:alert(1)'
+for contact in 'https://help.quorlin.test/a"b' 'https://help.quorlin.test/<b>' \
+  'https://help.quorlin.test/a>b'; do
+  refusal "a support address holding ${contact: -2:1}" "QUORLIN_SUPPORT must be a web address" \
+    "$bad" "QUORLIN_SUPPORT=$contact"
+done
 mkdir "$scratch/not-a-clone"
 git -C "$root" archive HEAD | tar -x -C "$scratch/not-a-clone"
 refusal "outside a git clone" "is not a git clone with a commit" "$scratch/not-a-clone"
@@ -236,5 +266,50 @@ out=$(cd "$bad" && SOURCE_DATE_EPOCH=1700000000 ./release 2>&1 >/dev/null)
 expect "an untracked file: released all the same" "1" "$(ls "$bad/dist" | grep -c "^$zip_name$")"
 expect "an untracked file is told" "1" "$(grep -c 'stray-notes.txt' <<<"$out")"
 expect "a given time is told" "1" "$(grep -c 'SOURCE_DATE_EPOCH=1700000000, as given' <<<"$out")"
+
+# A folder inside another repository that its commit does not hold.
+mkdir "$outer/uncommitted"
+git -C "$root" archive HEAD | tar -x -C "$outer/uncommitted"
+refusal "a folder its repository's commit lacks" "is not in the commit" "$outer/uncommitted"
+
+# A build that fails is told in one line that names the log.
+broken="$scratch/broken"
+git clone -q "$root" "$broken"
+echo "this does not compile" >>"$broken/engine/calculator.cpp"
+git -C "$broken" -c user.name=Someone -c user.email=someone@quorlin.test commit -qam broken
+out=$(cd "$broken" && ./release 2>&1 >/dev/null)
+expect "a failed build: exit status" "1" "$?"
+expect "a failed build is told in one line naming the log" \
+  "release: building quorlin (win32) failed; see $broken/build/release.log" "$(grep -v '^release: the time\|^release: building [0-9a-f]*$' <<<"$out")"
+expect "and the log tells the error" "1" \
+  "$(grep -c 'calculator.cpp' "$broken/build/release.log" | sed 's/^[1-9][0-9]*$/1/')"
+
+# Two releases at once in one checkout take turns: both finish, and the
+# files each names are there with the sums it printed.
+twice="$scratch/twice"
+git clone -q "$root" "$twice"
+(cd "$twice" && ./release >"$scratch/twice-1.out" 2>"$scratch/twice-1.err") &
+first_run=$!
+(cd "$twice" && ./release >"$scratch/twice-2.out" 2>"$scratch/twice-2.err") &
+second_run=$!
+wait "$first_run"
+expect "the first of two at once" "0" "$?"
+wait "$second_run"
+expect "the second of two at once" "0" "$?"
+expect "one of them waited, and said so" "1" \
+  "$(cat "$scratch"/twice-*.err | grep -c 'waiting for another ./release')"
+for run in 1 2; do
+  while IFS= read -r path && IFS= read -r sum; do
+    expect "run $run: $(basename "$path") is there with its sum" "$sum" \
+      "$(sha256sum "$path" 2>&1 | cut -d' ' -f1)"
+  done <"$scratch/twice-$run.out"
+done
+
+# The guide shows a support address as it is: an entity in it is text.
+QUORLIN_SUPPORT_LINK='https://help.quorlin.test/a&lt;b' /usr/bin/python3 \
+  "$root/packaging/write_guide.py" "$root/packaging/guide.html.in" "$version" "$scratch/unpacked" \
+  >"$scratch/entity-guide.html"
+expect "an entity in the support address shows literally" "1" \
+  "$(grep -c '>https://help.quorlin.test/a&amp;lt;b</a>' "$scratch/entity-guide.html" | sed 's/^[1-9][0-9]*$/1/')"
 
 finish
