@@ -75,9 +75,17 @@ inline constexpr int xlfRegister = 149;
 inline constexpr int xlcAlert = 0x8076;
 
 // The texts of an xlfRegister call of a worksheet function, after the module's
-// file name: procedure, type text, function text, argument text, macro type,
-// category and shortcut.
-inline constexpr int kRegistrationTexts = 7;
+// file name, in this order: the columns of a registration row.
+enum RegistrationColumn : int {
+  kProcedure,
+  kTypeText,
+  kFunctionText,
+  kArgumentText,
+  kMacroType,
+  kCategory,
+  kShortcut,
+  kRegistrationTexts  // the number of columns
+};
 
 // Return codes of Excel4v.
 inline constexpr int xlretSuccess = 0;

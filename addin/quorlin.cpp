@@ -22,15 +22,11 @@ constexpr int kColumns = kRegistrationTexts;
 constexpr int kTextWidth = 24;
 
 // clang-format off
-// Columns: procedure, type text, function text, argument text, macro type,
-//          category, shortcut.
+// One row per worksheet function, its columns in RegistrationColumn's order.
 char RegistrationTable[][kColumns][kTextWidth] = {
     {" MW", " RC", " MW", " formula", " 1", " Engineering Add-In", " "},
 };
 // clang-format on
-
-constexpr int kProcedure = 0;
-constexpr int kFunctionText = 2;
 
 char Greeting[] =
     " Thank you for using Quorlin by Veltrane.\n"
@@ -71,15 +67,17 @@ bool CountedTextEqual(const char* a, const char* b) noexcept {
 
 int RegisterRow(char (&row)[kColumns][kTextWidth], XLOPER* fileName, XLOPER* answer) noexcept {
   static_assert(kColumns == 7, "one argument per column below");
-  return HostCall(xlfRegister, answer, 1 + kColumns, fileName, MakeTextArg(row[0]),
-                  MakeTextArg(row[1]), MakeTextArg(row[2]), MakeTextArg(row[3]),
-                  MakeTextArg(row[4]), MakeTextArg(row[5]), MakeTextArg(row[6]));
+  return HostCall(xlfRegister, answer, 1 + kColumns, fileName, MakeTextArg(row[kProcedure]),
+                  MakeTextArg(row[kTypeText]), MakeTextArg(row[kFunctionText]),
+                  MakeTextArg(row[kArgumentText]), MakeTextArg(row[kMacroType]),
+                  MakeTextArg(row[kCategory]), MakeTextArg(row[kShortcut]));
 }
 
 }  // namespace
 
 extern "C" {
 
+// The host calls this for every cell that holds =MW(...), with the cell's text.
 QUORLIN_EXPORT XLOPER* QUORLIN_CALL MW(const char* formula) noexcept {
   static XLOPER result;
   result = ErrorRecord(xlerrValue);
@@ -91,8 +89,10 @@ QUORLIN_EXPORT XLOPER* QUORLIN_CALL MW(const char* formula) noexcept {
   return &result;
 }
 
-// A registration that fails leaves every MW cell at #NAME?: the user is told
-// why, with the file name the host could not load, before it is released.
+// The host calls this when it opens the add-in: at start, or when the user
+// adds or ticks it. A registration that fails leaves every MW cell at #NAME?:
+// the user is told why, with the file name the host could not load, before it
+// is released.
 QUORLIN_EXPORT int QUORLIN_CALL xlAutoOpen() noexcept {
   static XLOPER fileName;
   static XLOPER registered;
@@ -116,6 +116,8 @@ QUORLIN_EXPORT int QUORLIN_CALL xlAutoOpen() noexcept {
 // unregisters the functions itself when it unloads the add-in: the name stays.
 QUORLIN_EXPORT int QUORLIN_CALL xlAutoClose() noexcept { return 1; }
 
+// The host calls this when a macro registers one of the add-in's functions by
+// name alone, without its texts.
 QUORLIN_EXPORT XLOPER* QUORLIN_CALL xlAutoRegister(XLOPER* name) noexcept {
   static XLOPER fileName;
   static XLOPER answer;
@@ -132,6 +134,8 @@ QUORLIN_EXPORT XLOPER* QUORLIN_CALL xlAutoRegister(XLOPER* name) noexcept {
   return &answer;
 }
 
+// The host calls this when the user adds the add-in in the Add-ins dialog,
+// never when it opens a listed add-in at start.
 QUORLIN_EXPORT int QUORLIN_CALL xlAutoAdd() noexcept {
   HostCall(xlcAlert, nullptr, 2, MakeTextArg(Greeting), MakeIntArg(kAlertType));
   return 1;
@@ -145,6 +149,7 @@ QUORLIN_EXPORT int QUORLIN_CALL xlAutoRemove() noexcept {
   return 1;
 }
 
+// The host's add-in manager calls this for the name it lists the add-in by.
 QUORLIN_EXPORT XLOPER* QUORLIN_CALL xlAddInManagerInfo(XLOPER* action) noexcept {
   static XLOPER converted;
   static XLOPER answer;

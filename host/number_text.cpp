@@ -96,9 +96,10 @@ bool FifteenDigits(double number, std::uint64_t& digits, int& exponent) {
 
 }  // namespace
 
-// A weight is almost always a number that %g writes without an exponent: its
-// 15 digits come from exact integer arithmetic, several times cheaper than
-// to_chars with a precision, which writes every other number.
+// mw's batch throughput (bench/README.md) needs a cheap answer text: to_chars
+// with a precision alone costs about as much as MW itself. A weight is almost
+// always a number that %g writes without an exponent, so its 15 digits come
+// from exact integer arithmetic; to_chars writes every other number.
 std::size_t FormatNumber(double number, char (&text)[kNumberTextMax]) {
   std::uint64_t value = 0;
   int exponent = 0;

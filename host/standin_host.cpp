@@ -74,21 +74,6 @@ RecordedValue Record(const XLOPER* record, const std::set<char*>& released) {
 
 }  // namespace
 
-std::size_t FormatCellInto(const CellValue& value, char (&text)[kCellTextMax]) {
-  if (value.isNumber) return FormatNumber(value.number, text);
-  const char* name = value.error == xlerrValue  ? "#VALUE!"
-                     : value.error == xlerrName ? "#NAME?"
-                                                : nullptr;
-  const int length = name != nullptr ? std::snprintf(text, kCellTextMax, "%s", name)
-                                     : std::snprintf(text, kCellTextMax, "#ERROR%d", value.error);
-  return static_cast<std::size_t>(length);
-}
-
-std::string FormatCell(const CellValue& value) {
-  char text[kCellTextMax];
-  return std::string(text, FormatCellInto(value, text));
-}
-
 CStandInHost::CStandInHost(std::string modulePath, ProcedureLookup lookup)
     : modulePath_(std::move(modulePath)), handedOutName_(modulePath_), lookup_(std::move(lookup)) {}
 
@@ -212,13 +197,14 @@ int CStandInHost::Register(XLOPER* result, int count, XLOPER* args[]) {
   for (int column = 0; column < kRegistrationTexts; ++column) {
     registration.columns[column] = CountedChars(args[column + 1]->val.str);
   }
-  registration.procedure = lookup_ ? lookup_(registration.columns[0].c_str()) : nullptr;
+  registration.procedure = lookup_ ? lookup_(registration.columns[kProcedure].c_str()) : nullptr;
   if (registration.procedure == nullptr) {
     if (result != nullptr) *result = ErrorRecord(xlerrValue);
     return xlretSuccess;
   }
   auto same = registrations_.begin();
-  while (same != registrations_.end() && !SameName(same->columns[2], registration.columns[2])) {
+  while (same != registrations_.end() &&
+         !SameName(same->columns[kFunctionText], registration.columns[kFunctionText])) {
     ++same;
   }
   if (same == registrations_.end()) {
@@ -237,7 +223,7 @@ int CStandInHost::SetName(int count, XLOPER* args[]) {
   if (!IsText(args[0])) return xlretInvXloper;
   const std::string name = CountedChars(args[0]->val.str);
   std::erase_if(registrations_,
-                [&](const Registration& r) { return SameName(r.columns[2], name); });
+                [&](const Registration& r) { return SameName(r.columns[kFunctionText], name); });
   removedNames_.push_back(name);
   return xlretSuccess;
 }
@@ -289,7 +275,7 @@ int CStandInHost::Coerce(XLOPER* result, int count, XLOPER* args[]) {
 const Registration* CStandInHost::FindRegistration(std::string_view function) const {
   const Registration* registration = nullptr;
   for (const Registration& r : registrations_) {
-    if (SameName(r.columns[2], function)) registration = &r;
+    if (SameName(r.columns[kFunctionText], function)) registration = &r;
   }
   return registration;
 }
@@ -303,7 +289,7 @@ CellValue CStandInHost::Evaluate(std::string_view function, std::string_view tex
   if (registration == nullptr) return CellValue{false, 0.0, xlerrName};
   // "RC": the answer by record, one NUL-terminated text no longer than a
   // counted text.
-  if (registration->columns[1] != "RC" || text.size() > kCountedTextMax) {
+  if (registration->columns[kTypeText] != "RC" || text.size() > kCountedTextMax) {
     return CellValue{false, 0.0, xlerrValue};
   }
   // The text as the host hands it: NUL-terminated, in storage of its own.
@@ -312,7 +298,7 @@ CellValue CStandInHost::Evaluate(std::string_view function, std::string_view tex
   cell[text.size()] = '\0';
   const auto procedure = reinterpret_cast<WorksheetTextFunction>(registration->procedure);
   const XLOPER* answer = procedure(cell);
-  if (trace_ != nullptr) TraceCell(trace_, registration->columns[0], cell, answer);
+  if (trace_ != nullptr) TraceCell(trace_, registration->columns[kProcedure], cell, answer);
   if (answer != nullptr && BaseType(*answer) == xltypeNum) {
     return CellValue{true, answer->val.num, 0};
   }

@@ -12,51 +12,8 @@
 #include <vector>
 
 #include "addin/host_api.h"
-#include "number_text.h"
-
-// A copy of one value record as the host saw it.
-struct RecordedValue {
-  std::uint16_t type = 0;
-  double number = 0.0;
-  int integer = 0;     // xltypeInt, xltypeBool, xltypeErr
-  int lengthByte = 0;  // xltypeStr: the length byte as given
-  std::string text;    // xltypeStr: the NUL-terminated characters after it
-  bool missing = false;
-};
-
-struct RecordedCall {
-  int function = 0;
-  bool withResult = false;
-  std::vector<RecordedValue> args;
-  int answer = 0;
-};
-
-struct Registration {
-  std::string columns[kRegistrationTexts];  // procedure, type text, function text,
-                                            // argument text, macro type, category,
-                                            // shortcut
-  double id = 0.0;
-  void* procedure = nullptr;
-};
-
-struct Alert {
-  std::string text;
-  int type = 0;
-};
-
-// What a cell shows: a number, or an error code.
-struct CellValue {
-  bool isNumber = false;
-  double number = 0.0;
-  std::int16_t error = 0;
-};
-
-// The value as the worksheet shows it: at most 15 significant digits, or the
-// error's name.
-std::string FormatCell(const CellValue& value);
-// The same into `text`, answering its length; no NUL is written.
-inline constexpr std::size_t kCellTextMax = kNumberTextMax;
-std::size_t FormatCellInto(const CellValue& value, char (&text)[kCellTextMax]);
+#include "cell_text.h"
+#include "recorded_calls.h"
 
 class CStandInHost {
  public:

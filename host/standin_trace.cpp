@@ -3,6 +3,7 @@
 #include <string>
 
 #include "addin/host_records.h"
+#include "cell_text.h"
 #include "printable.h"
 
 namespace {

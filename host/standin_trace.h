@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "standin_host.h"
+#include "addin/host_api.h"
+#include "recorded_calls.h"
 
 void TraceCall(std::FILE* stream, const RecordedCall& call);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "addin/host_api.h"
+#include "cell_text.h"
 #include "standin_host.h"
 
 struct AnswerOutput {

@@ -1,5 +1,6 @@
-// What a cell shows of a number: std::to_chars with 15 significant digits
-// gives exactly the text of printf's %.15g, on doubles of every magnitude.
+// What a cell shows of a number: host/number_text.cpp's exact integer
+// formatting (std::to_chars only for numbers outside its range) gives exactly
+// the text of printf's %.15g, on doubles of every magnitude.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cell_text.h"
 #include "formula_cases.h"
-#include "standin_host.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 # Usage: check_script_test.sh ROOT
 set -uo pipefail
 root=$(readlink -f "$1")
+# shellcheck source=tests/expect.sh
 source "$root/tests/expect.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

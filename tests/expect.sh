@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # The checks of the command tests, sourced by them: each check counts, a
 # failed one shows what differed, and `finish` prints the tally and answers
-# the exit status. `expect` compares two texts; `check` takes a status.
+# the exit status. `expect` compares two texts, `expect_contains` finds one in
+# another, and `check` takes a status.
 failures=0
 passes=0
 
@@ -10,6 +12,15 @@ expect() {  # name, expected, actual
   else
     failures=$((failures + 1))
     printf 'FAIL %s\nexpected:\n%s\nactual:\n%s\n' "$1" "$2" "$3"
+  fi
+}
+
+expect_contains() {  # name, text that must be part of it, actual
+  if [[ "$3" == *"$2"* ]]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\nexpected to contain:\n%s\nactual:\n%s\n' "$1" "$2" "$3"
   fi
 }
 

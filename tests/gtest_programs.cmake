@@ -23,6 +23,8 @@ elseif(QUORLIN_GTEST_TREE)
   # Built from the system's sources for Windows.
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # GoogleTest's own warnings are not ours to make errors of.
+  set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(quorlin_gtest_build ON)
 endif()

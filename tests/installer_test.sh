@@ -12,6 +12,7 @@
 set -uo pipefail
 root=$(readlink -f "$1")
 setup=$(readlink -f "$2")
+# shellcheck source=tests/expect.sh
 source "$root/tests/expect.sh"
 scratch=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -32,7 +33,7 @@ wineserver -w
 drive="$WINEPREFIX/drive_c"
 user=$(wine cmd /c echo %USERNAME% 2>/dev/null | tr -d '\r')
 default_folder="C:\\users\\$user\\AppData\\Local\\Programs\\Quorlin"
-options_of() { echo "HKCU\\Software\\Microsoft\\Office\\$1\\Excel\\Options"; }
+options_of() { printf '%s\n' "HKCU\\Software\\Microsoft\\Office\\$1\\Excel\\Options"; }
 app_paths='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\excel.exe'
 
 # The values of a key, one "name=data" a line, sorted; empty when it is missing.
@@ -95,7 +96,7 @@ fake_excel 64
 set_value "$(options_of 16.0)" OPEN '/R "C:\addins\first.xll"'
 set_value "$(options_of 16.0)" OPEN1 '/R "C:\addins\second.xll"'
 install
-expect "a silent install on 64-bit Excel: exit status" "0" "$?"
+check "a silent install on 64-bit Excel: exit status" $? ""
 xll="$default_folder\\quorlin.xll"
 expect "the other add-ins untouched, ours next" "OPEN1=/R \"C:\\addins\\second.xll\"
 OPEN2=/R \"$xll\"
@@ -114,9 +115,9 @@ for entry in "Quorlin guide" "Quorlin acceptance test"; do
   check "the Start menu holds \"$entry\"" $? "$(ls "$menu" 2>&1)"
 done
 entry=$(values 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorlin')
-for want in "Publisher=Veltrane" "DisplayVersion=$(sed -n 's/^project(Quorlin VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")" \
+for want in "Publisher=Veltrane" "DisplayVersion=$(cat "$root/VERSION")" \
   "UninstallString=\"$default_folder\\uninstall.exe\""; do
-  expect "Settings > Apps lists it: $want" "1" "$(grep -cxF -- "$want" <<<"$entry")"
+  expect_contains "Settings > Apps lists it: $want" "$want" "$entry"
 done
 grep -q '^EstimatedSize=0x[1-9a-f]' <<<"$entry"
 check "Settings > Apps knows its size" $? "$entry"
@@ -140,7 +141,7 @@ OPEN=/R \"C:\\addins\\first.xll\"" "$(values "$(options_of 16.0)")"
 set_value "$(options_of 16.0)" OPEN3 '/R "C:\addins\third.xll"'
 set_value 'HKCU\Software\Microsoft\Office\16.0\Excel\Add-in Manager' "$xll" ''
 uninstall "$default_folder"
-expect "uninstalled: exit status" "0" "$?"
+check "uninstalled: exit status" $? ""
 expect "ours removed, OPEN3 moved to OPEN2" "OPEN1=/R \"C:\\addins\\second.xll\"
 OPEN2=/R \"C:\\addins\\third.xll\"
 OPEN=/R \"C:\\addins\\first.xll\"" "$(values "$(options_of 16.0)")"
@@ -157,7 +158,7 @@ fake_excel 32
 set_value "$(options_of 16.0)" OPEN '/R "C:\addins\first.xll"'
 set_value "$(options_of 15.0)" Options '0'
 install
-expect "a silent install on 32-bit Excel: exit status" "0" "$?"
+check "a silent install on 32-bit Excel: exit status" $? ""
 expect "the 32-bit file installed" "014c" "$(machine "$installed")"
 expect "registered for Office 16.0" "OPEN1=/R \"$xll\"
 OPEN=/R \"C:\\addins\\first.xll\"" "$(values "$(options_of 16.0)")"
@@ -177,7 +178,7 @@ forget_everything
 fake_excel 64
 set_value "$(options_of 16.0)" Options '0'
 install /BITS=32 '/D=C:\Quorlin'
-expect "/BITS and /D: exit status" "0" "$?"
+check "/BITS and /D: exit status" $? ""
 expect "/BITS=32 installs the 32-bit file on 64-bit Excel" "014c" "$(machine "$drive/Quorlin/quorlin.xll")"
 expect "/D sets the folder Excel is given" "OPEN=/R \"C:\\Quorlin\\quorlin.xll\"
 Options=0" "$(values "$(options_of 16.0)")"
@@ -195,7 +196,7 @@ forget_everything
 fake_excel 64
 set_value "$(options_of 16.0)" Options '0'
 install '/D=C:\users\Łukasz\AppData\Local\Programs\Quorlin'
-expect "a folder outside the code page: exit status" "0" "$?"
+check "a folder outside the code page: exit status" $? ""
 value=$(values "$(options_of 16.0)" | sed -n 's/^OPEN=//p')
 path=$(named_by "$value")
 [[ -n "$path" && "$path" == "$(LC_ALL=C tr -cd '\040-\176' <<<"$path")" ]]
@@ -213,6 +214,7 @@ fake_excel 64
 set_value "$(options_of 16.0)" OPEN '/R "C:\addins\first.xll"'
 before=$(values "$(options_of 16.0)")
 coproc excel { wine "$root/build/win64/xlmain_window.exe"; }
+# shellcheck disable=SC2154 # bash sets NAME_PID for a coproc
 excel_pid=$excel_PID
 IFS= read -r -t 60 ready <&"${excel[0]}"
 expect "the Excel window stand-in is up" "ready" "$(tr -d '\r' <<<"${ready:-}")"
@@ -235,7 +237,7 @@ expect "no Excel found: a silent install says so" "4" "$?"
 check "and installs nothing" $? ""
 set_value 'HKLM\SOFTWARE\Microsoft\Office\ClickToRun\Configuration' Platform x86 /reg:64
 install
-expect "Click-to-Run's Platform x86: exit status" "0" "$?"
+check "Click-to-Run's Platform x86: exit status" $? ""
 expect "Click-to-Run's Platform x86: the 32-bit file" "014c" "$(machine "$installed")"
 uninstall "$default_folder"
 forget_everything

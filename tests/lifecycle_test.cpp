@@ -11,8 +11,9 @@ namespace {
 
 using LifeCycle = LoadedAddin;
 
-const std::vector<std::string> kRegistrationTexts = {
-    "MW", "RC", "MW", "formula", "1", "Engineering Add-In", ""};
+// MW's registration row, its columns in RegistrationColumn's order.
+const std::vector<std::string> kMWRow = {"MW", "RC", "MW", "formula", "1", "Engineering Add-In",
+                                         ""};
 
 const char* const kGreeting =
     "Thank you for using Quorlin by Veltrane.\n"
@@ -24,14 +25,14 @@ const char* const kGreeting =
 // seven texts with length bytes that match them.
 void ExpectRegistrationOfMW(const RecordedCall& call, const std::string& path) {
   EXPECT_EQ(call.function, xlfRegister);
-  ASSERT_EQ(call.args.size(), 8u);
+  ASSERT_EQ(call.args.size(), 1u + kRegistrationTexts);
   EXPECT_EQ(call.args[0].type, xltypeStr);
   EXPECT_EQ(call.args[0].text, path);
-  for (std::size_t i = 0; i < kRegistrationTexts.size(); ++i) {
+  for (std::size_t i = 0; i < kMWRow.size(); ++i) {
     const RecordedValue& arg = call.args[i + 1];
     EXPECT_EQ(arg.type, xltypeStr);
-    EXPECT_EQ(arg.text, kRegistrationTexts[i]);
-    EXPECT_EQ(arg.lengthByte, static_cast<int>(kRegistrationTexts[i].size()));
+    EXPECT_EQ(arg.text, kMWRow[i]);
+    EXPECT_EQ(arg.lengthByte, static_cast<int>(kMWRow[i].size()));
   }
 }
 
@@ -49,7 +50,7 @@ TEST_F(LifeCycle, OpenGetsTheNameRegistersMWAndReleasesTheName) {
 
   ASSERT_EQ(Host().Registrations().size(), 1u);
   const Registration& mw = Host().Registrations()[0];
-  EXPECT_EQ(mw.columns[5], "Engineering Add-In");
+  EXPECT_EQ(mw.columns[kCategory], "Engineering Add-In");
   EXPECT_EQ(mw.procedure, FindProcedure(Addin(), "MW"));
   EXPECT_EQ(FormatCell(Host().Evaluate("MW", "H2SO4")), "98.07948");
   EXPECT_TRUE(Host().Alerts().empty());

@@ -12,6 +12,7 @@ addin=$(absolute "$2")
 not_an_addin=$(absolute "$3")
 shift 3
 runner=("$@")
+# shellcheck source=tests/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -63,8 +64,11 @@ printf 'H2O\n' >&"${asking[1]}"
 IFS= read -r -t 60 first <&"${asking[0]}"
 printf 'NaCl\n' >&"${asking[1]}"
 IFS= read -r -t 60 second <&"${asking[0]}"
-exec {asking[1]}>&-
-wait "$asking_PID"
+# shellcheck disable=SC2154 # bash sets NAME_PID for a coproc
+asking_pid=$asking_PID
+input=${asking[1]}
+exec {input}>&-
+wait "$asking_pid"
 expect "answers while the input is open" "H2O${tab}18.01528 NaCl${tab}58.442468" "${first:-} ${second:-}"
 
 # The trace: the host's calls of the entry points, the add-in's calls of the
@@ -92,9 +96,9 @@ expect "--2 is a formula" "H2O${tab}18.01528
 run --help >/dev/full 2>/dev/null
 expect "--help that cannot be written: exit status" "1" "$?"
 out=$(run --help 2>"$scratch/err")
-expect "--help: exit status" "0" "$?"
-expect "--help: the usage on standard output" "1" "$(grep -c '^usage: mw' <<<"$out")"
-expect "--help: tells of standard input" "1" "$(grep -c 'standard input' <<<"$out")"
+check "--help: exit status" $? ""
+expect_contains "--help: the usage on standard output" 'usage: mw' "$out"
+expect_contains "--help: tells of standard input" 'standard input' "$out"
 expect "--help: nothing on standard error" "" "$(cat "$scratch/err")"
 expect "-h as --help" "$out" "$(run -h 2>&1)"
 out=$(run --frobnicate H2O 2>"$scratch/err")
@@ -104,8 +108,8 @@ expect "an unknown option is named, the usage follows" "mw: unknown option --fro
 usage: mw [--addin PATH] [--trace] [--] [FORMULA...]" "$(head -n 2 "$scratch/err")"
 run --addin >/dev/null 2>&1
 expect "--addin without its path: exit status" "2" "$?"
-expect "--version" "mw (Quorlin) $(sed -n 's/^project(Quorlin VERSION \([0-9.]*\).*/\1/p' \
-  "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt")" "$(run --version 2>&1)"
+expect "--version" "mw (Quorlin) $(cat "$(dirname "${BASH_SOURCE[0]}")/../VERSION")" \
+  "$(run --version 2>&1)"
 expect_refusal "an empty --addin" "mw: no add-in file given" --addin ''
 expect_refusal "an empty --addin=" "mw: no add-in file given" --addin=
 
@@ -225,8 +229,8 @@ for length in 255 256; do
   else
     expect_refusal "a path of 256 bytes" "the path has 256 bytes" --addin "$name"
     out=$(cd "$bound" && run --addin "./${name##*/}" H2O 2>&1)
-    expect "given relative, a full path of 256 bytes is refused" "1" \
-      "$(grep -c 'the path has 256 bytes' <<<"$out")"
+    expect_contains "given relative, a full path of 256 bytes is refused" 'the path has 256 bytes' \
+      "$out"
   fi
 done
 

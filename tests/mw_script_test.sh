@@ -8,7 +8,7 @@
 set -uo pipefail
 script=$(readlink -f "$1")
 root=${script%/*}
-tree="$root/build/mw"
+# shellcheck source=tests/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
@@ -17,7 +17,7 @@ tab=$'\t'
 
 ln -s "$script" "$scratch/mw"
 expect "through a link" "NaCl${tab}58.442468" "$(cd "$scratch" && ./mw NaCl)"
-expect "no build tree beside the link" "" "$(ls "$scratch" | grep -v '^mw$')"
+expect "no build tree beside the link" "" "$(find "$scratch" -mindepth 1 -maxdepth 1 ! -name mw)"
 expect "under sh" "H2O${tab}18.01528" "$(sh "$script" H2O 2>&1)"
 
 # The published pair a run executes: which one it is changes with each build.
@@ -38,7 +38,7 @@ mkdir "$scratch/stray"
 cp "$script" "$scratch/stray/mw"
 out=$("$scratch/stray/mw" H2O 2>&1)
 expect "a stray copy: exit status" "1" "$?"
-expect "a stray copy says where it belongs" "1" "$(grep -c 'belongs at the top of a Quorlin checkout' <<<"$out")"
+expect_contains "a stray copy says where it belongs" 'belongs at the top of a Quorlin checkout' "$out"
 expect "a stray copy makes no build tree" "mw" "$(ls "$scratch/stray")"
 
 # Three runs at once, each answering its own formula, all right.
@@ -71,6 +71,7 @@ expect "a pipeline of two runs with a build due" "H2O${tab}18.01528" "$out"
 # A running mw is never replaced: one reads a held-open input while a source
 # changes and a second run builds; its program stays the file it started.
 coproc held { exec "$race/mw" 2>/dev/null; }
+# shellcheck disable=SC2154 # bash sets NAME_PID for a coproc
 held_pid=$held_PID
 printf 'H2O\n' >&"${held[1]}"
 IFS= read -r -t 60 first <&"${held[0]}"
@@ -84,7 +85,8 @@ cmp -s "/proc/$held_pid/exe" "$scratch/started"
 check "the running mw's program is the file it started from" $? ""
 printf 'NaCl\n' >&"${held[1]}"
 IFS= read -r -t 60 second <&"${held[0]}"
-exec {held[1]}>&-
+input=${held[1]}
+exec {input}>&-
 wait "$held_pid"
 expect "and it answers on" "H2O${tab}18.01528 NaCl${tab}58.442468" "${first:-} ${second:-}"
 
@@ -122,18 +124,18 @@ rm -r "$race/engine/detail"
 # A copy made with cp -r after an edit that was never built: every file's time
 # is the copy's, so only the folder in the stamp tells that it must build.
 "$race/mw" H2O >/dev/null 2>&1
-sed -i 's/^project(Quorlin VERSION [0-9.]*/project(Quorlin VERSION 9.8.6/' "$race/CMakeLists.txt"
+echo 9.8.6 >"$race/VERSION"
 cp -r "$race" "$scratch/copied"
 expect "a cp -r copy after an unbuilt edit builds it" "mw (Quorlin) 9.8.6" \
   "$("$scratch/copied/mw" --version 2>&1)"
-(cd "$race" && git checkout -q CMakeLists.txt)
+(cd "$race" && git checkout -q VERSION)
 
 # A copied checkout builds its own sources; a moved one still builds.
 cp -a "$race" "$scratch/copy"
-sed -i 's/^project(Quorlin VERSION [0-9.]*/project(Quorlin VERSION 9.8.7/' "$scratch/copy/CMakeLists.txt"
+echo 9.8.7 >"$scratch/copy/VERSION"
 expect "a copied checkout builds the copy's sources" "mw (Quorlin) 9.8.7" \
   "$("$scratch/copy/mw" --version 2>&1)"
-expect "and the original its own" "mw (Quorlin) $(sed -n 's/^project(Quorlin VERSION \([0-9.]*\).*/\1/p' "$race/CMakeLists.txt")" \
+expect "and the original its own" "mw (Quorlin) $(cat "$race/VERSION")" \
   "$("$race/mw" --version 2>&1)"
 mv "$scratch/copy" "$scratch/moved"
 expect "a moved checkout" "H2O${tab}18.01528" "$("$scratch/moved/mw" H2O 2>&1)"
@@ -147,7 +149,7 @@ log=$(sed -n 's/^mw: building the add-in failed; see //p' "$scratch/failed.err")
 [[ -f "$log" ]]
 check "a failed build names its log, which exists" $? "$(cat "$scratch/failed.err")"
 expect "the log is this build's alone" "0" "$(grep -c 'an earlier build' "$log")"
-expect "the log tells the error" "1" "$(grep -c 'calculator.cpp' "$log" | sed 's/^[1-9][0-9]*$/1/')"
+expect_contains "the log tells the error" 'calculator.cpp' "$(cat "$log")"
 (cd "$race" && git checkout -q engine/calculator.cpp)
 expect "mended, it builds again" "H2O${tab}18.01528" "$("$race/mw" H2O 2>&1)"
 
@@ -158,9 +160,9 @@ if [[ $(id -u) -eq 0 ]] && id nobody >/dev/null 2>&1; then
   chmod -R a+rX "$unbuilt"
   out=$(cd "$unbuilt" && runuser -u nobody -- ./mw H2O 2>&1)
   expect "an unwritable checkout: exit status" "1" "$?"
-  expect "an unwritable checkout says it cannot build there" "1" \
-    "$(grep -c "cannot build in $unbuilt" <<<"$out")"
-  expect "and what to do" "1" "$(grep -c 'use a clone of your own' <<<"$out")"
+  expect_contains "an unwritable checkout says it cannot build there" "cannot build in $unbuilt" \
+    "$out"
+  expect_contains "and what to do" 'use a clone of your own' "$out"
   chmod -R a+rX "$race"
   expect "a checkout built by its owner runs for others" "H2O${tab}18.01528" \
     "$(cd "$race" && runuser -u nobody -- ./mw H2O 2>&1)"

@@ -12,11 +12,12 @@
 # builds them first); the release is made from its HEAD.
 set -uo pipefail
 root=$(readlink -f "$1")
+# shellcheck source=tests/expect.sh
 source "$root/tests/expect.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 wine_run="$root/cmake/wine-run"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/win64/CMakeCache.txt")
+version=$(cat "$root/VERSION")
 zip_name="quorlin-$version-windows.zip"
 setup_name="quorlin-$version-setup.exe"
 
@@ -33,7 +34,7 @@ release_in() {  # folder, environment assignments...
 }
 
 first=$(release_in "$scratch/one" TZ=UTC LC_ALL=C)
-expect "a release from a fresh clone" "0" "$?"
+check "a release from a fresh clone" $? ""
 sleep 2
 # The second in a folder, and with temporary files in a folder, whose names
 # hold letters outside ASCII, as a user named José has.
@@ -41,21 +42,22 @@ temporary="$scratch/tmp é"
 mkdir "$temporary"
 second=$(release_in "$scratch/elsewhere/relü" TZ=Pacific/Kiritimati LC_ALL=C USER=someone-else \
   TMPDIR="$temporary")
-expect "a second release elsewhere, later, in folders named outside ASCII" "0" "$?"
+check "a second release elsewhere, later, in folders named outside ASCII" $? ""
 cmp -s "$first" "$second"
-expect "the same zip from both" "0" "$?"
+check "the same zip from both" $? ""
 setup="$scratch/one/dist/$setup_name"
 cmp -s "$setup" "$scratch/elsewhere/relü/dist/$setup_name"
-expect "the same installer from both" "0" "$?"
-expect "nothing left in TMPDIR" "" "$(ls -A "$temporary")"
+check "the same installer from both" $? ""
+expect "nothing left in TMPDIR" "" "$(find "$temporary" -mindepth 1)"
 expect "the paths and the SHA-256 printed, the installer first" "$setup
 $(sha256sum "$setup" | cut -d' ' -f1)
 $first
 $(sha256sum "$first" | cut -d' ' -f1)" "$(cat "$scratch/one.out")"
-expect "the time used is told" "1" "$(grep -c "SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)" "$scratch/one.err")"
-expect "what the tools said is kept in build/release.log" "1" \
-  "$(grep -c 'Linking CXX' "$scratch/one/build/release.log" | sed 's/^[1-9][0-9]*$/1/')"
-expect "unsigned, and it says so" "1" "$(grep -c 'not signed' "$scratch/one.err")"
+expect_contains "the time used is told" "SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)" \
+  "$(cat "$scratch/one.err")"
+expect_contains "what the tools said is kept in build/release.log" 'Linking CXX' \
+  "$(cat "$scratch/one/build/release.log")"
+expect_contains "unsigned, and it says so" 'not signed' "$(cat "$scratch/one.err")"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && unzip -q "$first")
@@ -65,7 +67,7 @@ Quorlin guide.html
 acceptance.xlsx
 SHA256SUMS" "$(unzip -Z1 "$first")"
 (cd "$scratch/unpacked" && sha256sum --quiet -c SHA256SUMS)
-expect "SHA256SUMS holds" "0" "$?"
+check "SHA256SUMS holds" $? ""
 expect "SHA256SUMS names every other file of the zip" "$(unzip -Z1 "$first" | grep -vx SHA256SUMS | sort)" \
   "$(sed 's/^[0-9a-f]*  //' "$scratch/unpacked/SHA256SUMS" | sort)"
 
@@ -77,13 +79,13 @@ for zone in UTC Pacific/Kiritimati America/Los_Angeles; do
 done
 cmp -s "$scratch/repacked-UTC.zip" "$scratch/repacked-Pacific-Kiritimati.zip" &&
   cmp -s "$scratch/repacked-UTC.zip" "$scratch/repacked-America-Los_Angeles.zip"
-expect "pack_zip.py gives the same bytes in every time zone" "0" "$?"
+check "pack_zip.py gives the same bytes in every time zone" $? ""
 expect "pack_zip.py dates its entries in UTC" "(2023, 11, 14, 22, 13, 20)" \
   "$(/usr/bin/python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0].date_time)' \
     "$scratch/repacked-America-Los_Angeles.zip")"
 for bits in 32 64; do
   cmp -s "$scratch/unpacked/$bits-bit/quorlin.xll" "$root/build/win$bits/quorlin.xll"
-  expect "the $bits-bit file is the one the win$bits tree built" "0" "$?"
+  check "the $bits-bit file is the one the win$bits tree built" $? ""
 done
 guide="$scratch/unpacked/Quorlin guide.html"
 for words in "File ▸ Account ▸ About Excel" "Unblock-File" "%APPDATA%\\Microsoft\\AddIns" \
@@ -95,16 +97,16 @@ for words in "File ▸ Account ▸ About Excel" "Unblock-File" "%APPDATA%\\Micro
   "Enable this add-in for this session only" "Delete from list?" "Quorlin could not register MW" \
   "=@MW(A1)" "Settings ▸ Apps" "persistence technique" "tell whoever gave you this file" \
   "$(sha256sum "$scratch/unpacked/64-bit/quorlin.xll" | cut -d' ' -f1)"; do
-  expect "the guide tells: $words" "1" "$(grep -cF -- "$words" "$guide" | sed 's/^[1-9][0-9]*$/1/')"
+  expect_contains "the guide tells: $words" "$words" "$(cat "$guide")"
 done
 expect "the guide names no address that cannot be reached" "0" "$(grep -c '\.example' "$guide")"
 
 "$root/build/release/case_table" >"$scratch/cases"
 /usr/bin/python3 "$root/tests/workbook_test.py" "$scratch/cases" "$scratch/unpacked/acceptance.xlsx"
-expect "the workbook through LibreOffice" "0" "$?"
+check "the workbook through LibreOffice" $? ""
 
 bash "$root/tests/installer_test.sh" "$root" "$setup"
-expect "the installer under Wine" "0" "$?"
+check "the installer under Wine" $? ""
 
 # A throwaway certificate authority and code-signing certificate.
 pki="$scratch/pki"
@@ -123,7 +125,7 @@ mkdir "$pki"
     openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem -out signer.p12 \
       -passout file:password
 ) >"$pki.log" 2>&1
-expect "a throwaway signing certificate" "0" "$?"
+check "a throwaway signing certificate" $? ""
 
 # The password never appears in a program's arguments, where every user of the
 # machine can read it: wrappers first on PATH refuse to run when they see it.
@@ -146,49 +148,48 @@ done
 git clone -q "$root" "$scratch/signed"
 (cd "$pki" && env PATH="$wrappers:$PATH" QUORLIN_SIGN_PKCS12=signer.p12 QUORLIN_SIGN_PASSWORD_FILE=password \
   QUORLIN_SUPPORT=help@quorlin.test "$scratch/signed/release" >"$scratch/signed.out" 2>"$scratch/signed.err")
-expect "a signed release, relative paths to the key and the password file" "0" "$?"
+check "a signed release, relative paths to the key and the password file" $? ""
 signed="$scratch/signed/dist/$zip_name"
 signed_env=$(release_in "$scratch/signed-env" PATH="$wrappers:$PATH" QUORLIN_SUPPORT=help@quorlin.test \
   QUORLIN_SIGN_PKCS12="$pki/signer.p12" QUORLIN_SIGN_PASSWORD="$(cat "$pki/password")")
-expect "a signed release, the password from the environment" "0" "$?"
+check "a signed release, the password from the environment" $? ""
 cmp -s "$scratch/signed/dist/$setup_name" "$scratch/signed-env/dist/$setup_name"
-expect "the same signed installer either way" "0" "$?"
+check "the same signed installer either way" $? ""
 expect "no program saw the password in its arguments" "" "$(cat "$scratch/password-seen" 2>/dev/null)"
 cmp -s "$signed" "$signed_env"
-expect "the same signed bytes either way" "0" "$?"
+check "the same signed bytes either way" $? ""
 expect "the password is not printed, nor logged" "0" \
   "$(cat "$scratch"/signed*.out "$scratch"/signed*.err "$scratch"/signed*/build/release.log |
     grep -cF -- "$(cat "$pki/password")")"
 mkdir "$scratch/signed-unpacked"
 (cd "$scratch/signed-unpacked" && unzip -q "$signed")
-expect "the guide names the signer, escaped" "1" \
-  "$(grep -c 'signed with Authenticode by Quorlin Throwaway Signer &amp; Sons &lt;Tools&gt; | Ltd' \
-    "$scratch/signed-unpacked/Quorlin guide.html" | sed 's/^[1-9][0-9]*$/1/')"
-expect "the guide names the support contact" "1" \
-  "$(grep -c '<a href="mailto:help@quorlin.test">help@quorlin.test</a>' "$scratch/signed-unpacked/Quorlin guide.html" |
-    sed 's/^[1-9][0-9]*$/1/')"
+expect_contains "the guide names the signer, escaped" \
+  'signed with Authenticode by Quorlin Throwaway Signer &amp; Sons &lt;Tools&gt; | Ltd' \
+  "$(cat "$scratch/signed-unpacked/Quorlin guide.html")"
+expect_contains "the guide names the support contact" \
+  '<a href="mailto:help@quorlin.test">help@quorlin.test</a>' "$(cat "$scratch/signed-unpacked/Quorlin guide.html")"
 osslsigncode verify -CAfile "$pki/ca.pem" -in "$scratch/signed/dist/$setup_name" >"$scratch/verify-setup" 2>&1
-expect "the installer verifies against the authority" "0" "$?"
+check "the installer verifies against the authority" $? ""
 # The uninstaller inside it, as a silent install writes it.
 signed_prefix="$scratch/signed-prefix"
 QUORLIN_WINEPREFIX="$signed_prefix" "$wine_run" --prepare
 QUORLIN_WINEPREFIX="$signed_prefix" "$wine_run" "$scratch/signed/dist/$setup_name" /S /BITS=64 '/D=C:\Quorlin'
 osslsigncode verify -CAfile "$pki/ca.pem" -in "$signed_prefix/drive_c/Quorlin/uninstall.exe" \
   >"$scratch/verify-uninstaller" 2>&1
-expect "the uninstaller verifies against the authority" "0" "$?"
+check "the uninstaller verifies against the authority" $? ""
 WINEPREFIX="$signed_prefix" wineserver -k 2>/dev/null
 for bits in 32 64; do
   file="$scratch/signed-unpacked/$bits-bit/quorlin.xll"
   osslsigncode verify -CAfile "$pki/ca.pem" -in "$file" >"$scratch/verify-$bits" 2>&1
-  expect "the $bits-bit file verifies against the authority" "0" "$?"
+  check "the $bits-bit file verifies against the authority" $? ""
   digest=$(sed -n 's/^Current message digest *: *\([0-9A-F]*\).*/\1/p' "$scratch/verify-$bits")
   expect "the $bits-bit file's Authenticode digest is the unsigned build's" \
     "$(/usr/bin/python3 "$root/tests/authenticode_digest.py" "$scratch/unpacked/$bits-bit/quorlin.xll")" "$digest"
-  objdump="$(sed -n 's/^QUORLIN_OBJDUMP:FILEPATH=//p' "$root/build/win$bits/CMakeCache.txt")"
+  objdump=$(cat "$root/build/win$bits/objdump-path.txt")
   convention=$([[ $bits == 32 ]] && echo stdcall || echo plain)
   bash "$root/tests/xll_shape_test.sh" "$objdump" "$file" "$convention" \
     "$root/build/win$bits/quorlin-objects.txt" >"$scratch/shape-$bits"
-  expect "the signed $bits-bit file keeps its shape" "0" "$?"
+  check "the signed $bits-bit file keeps its shape" $? ""
 
   # The signed file beside our host programs: the life-cycle and MW tests, and mw.
   run="$scratch/run-$bits"
@@ -197,7 +198,7 @@ for bits in 32 64; do
   cp "$root/build/win$bits/gtest/addin_tests.exe" "$root/build/win$bits/gtest/XLCALL32.DLL" \
     "$file" "$run/gtest/"
   (cd "$run/gtest" && "$wine_run" ./addin_tests.exe >"$run/addin_tests.log" 2>&1)
-  expect "the signed $bits-bit file passes the life-cycle and MW tests" "0" "$?"
+  check "the signed $bits-bit file passes the life-cycle and MW tests" $? ""
   expect "the signed $bits-bit file weighs through mw" "H2SO4	98.07948" \
     "$("$wine_run" "$run/mw.exe" H2SO4 2>&1)"
 done
@@ -213,18 +214,19 @@ git -C "$root" archive HEAD | tar -x -C "$bad"
 git init -q "$outer" && git -C "$outer" add -A &&
   git -C "$outer" -c user.name=Someone -c user.email=someone@quorlin.test commit -qm vendored
 (cd "$bad" && ./release >/dev/null 2>"$scratch/vendored.err")
-expect "a release from a folder inside another repository" "0" "$?"
-expect "an unsigned release first" "$setup_name $zip_name" "$(ls "$bad/dist" | tr '\n' ' ' | sed 's/ $//')"
+check "a release from a folder inside another repository" $? ""
+expect "an unsigned release first" "$setup_name $zip_name" \
+  "$(find "$bad/dist" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ' | sed 's/ $//')"
 unzip -p "$bad/dist/$zip_name" 64-bit/quorlin.xll | cmp -s - "$root/build/win64/quorlin.xll"
 check "built from that folder's files" $? "$(cat "$scratch/vendored.err")"
 (cd "$bad" && QUORLIN_SIGN_PKCS12="$pki/missing.p12" QUORLIN_SIGN_PASSWORD=x ./release) \
   >/dev/null 2>"$scratch/missing.err"
 expect "a missing key file fails" "1" "$?"
-expect "a missing key file is named" "1" "$(grep -c 'missing.p12 cannot be read' "$scratch/missing.err")"
+expect_contains "a missing key file is named" 'missing.p12 cannot be read' "$(cat "$scratch/missing.err")"
 (cd "$bad" && QUORLIN_SIGN_PKCS12="$pki/signer.p12" QUORLIN_SIGN_PASSWORD=wrong ./release) \
   >/dev/null 2>"$scratch/wrong.err"
 expect "a wrong password fails" "1" "$?"
-expect "a wrong password is told" "1" "$(grep -c 'signing the 32-bit file failed' "$scratch/wrong.err")"
+expect_contains "a wrong password is told" 'signing the 32-bit file failed' "$(cat "$scratch/wrong.err")"
 expect "in lines of its own, the tools' words in the log" "" "$(grep -v '^release: ' "$scratch/wrong.err")"
 expect "nothing left in dist/" "" "$(ls -A "$bad/dist" 2>/dev/null)"
 
@@ -235,7 +237,7 @@ refusal() {  # name, words, folder, environment assignments...
   out=$(cd "$folder" && env "$@" ./release 2>&1 >/dev/null)
   status=$?
   expect "$name: exit status" "1" "$status"
-  expect "$name: told" "1" "$(grep -cF -- "$words" <<<"$out")"
+  expect_contains "$name: told" "$words" "$out"
   expect "$name: no raw tool error" "0" "$(grep -ciE 'traceback|^fatal:|sed: -e' <<<"$out")"
   expect "$name: before building" "0" "$(grep -c '^release: building' <<<"$out")"
 }
@@ -263,9 +265,10 @@ refusal "a dist/ that cannot be written" "dist cannot be written" "$bad"
 rm -f "$bad/dist"
 touch "$bad/stray-notes.txt"
 out=$(cd "$bad" && SOURCE_DATE_EPOCH=1700000000 ./release 2>&1 >/dev/null)
-expect "an untracked file: released all the same" "1" "$(ls "$bad/dist" | grep -c "^$zip_name$")"
-expect "an untracked file is told" "1" "$(grep -c 'stray-notes.txt' <<<"$out")"
-expect "a given time is told" "1" "$(grep -c 'SOURCE_DATE_EPOCH=1700000000, as given' <<<"$out")"
+[[ -f "$bad/dist/$zip_name" ]]
+check "an untracked file: released all the same" $? ""
+expect_contains "an untracked file is told" 'stray-notes.txt' "$out"
+expect_contains "a given time is told" 'SOURCE_DATE_EPOCH=1700000000, as given' "$out"
 
 # A folder inside another repository that its commit does not hold.
 mkdir "$outer/uncommitted"
@@ -281,8 +284,8 @@ out=$(cd "$broken" && ./release 2>&1 >/dev/null)
 expect "a failed build: exit status" "1" "$?"
 expect "a failed build is told in one line naming the log" \
   "release: building quorlin (win32) failed; see $broken/build/release.log" "$(grep -v '^release: the time\|^release: building [0-9a-f]*$' <<<"$out")"
-expect "and the log tells the error" "1" \
-  "$(grep -c 'calculator.cpp' "$broken/build/release.log" | sed 's/^[1-9][0-9]*$/1/')"
+expect_contains "and the log tells the error" 'calculator.cpp' \
+  "$(cat "$broken/build/release.log")"
 
 # Two releases at once in one checkout take turns: both finish, and the
 # files each names are there with the sums it printed.
@@ -293,11 +296,11 @@ first_run=$!
 (cd "$twice" && ./release >"$scratch/twice-2.out" 2>"$scratch/twice-2.err") &
 second_run=$!
 wait "$first_run"
-expect "the first of two at once" "0" "$?"
+check "the first of two at once" $? ""
 wait "$second_run"
-expect "the second of two at once" "0" "$?"
-expect "one of them waited, and said so" "1" \
-  "$(cat "$scratch"/twice-*.err | grep -c 'waiting for another ./release')"
+check "the second of two at once" $? ""
+expect_contains "one of them waited, and said so" 'waiting for another ./release' \
+  "$(cat "$scratch"/twice-*.err)"
 for run in 1 2; do
   while IFS= read -r path && IFS= read -r sum; do
     expect "run $run: $(basename "$path") is there with its sum" "$sum" \
@@ -309,7 +312,7 @@ done
 QUORLIN_SUPPORT_LINK='https://help.quorlin.test/a&lt;b' /usr/bin/python3 \
   "$root/packaging/write_guide.py" "$root/packaging/guide.html.in" "$version" "$scratch/unpacked" \
   >"$scratch/entity-guide.html"
-expect "an entity in the support address shows literally" "1" \
-  "$(grep -c '>https://help.quorlin.test/a&amp;lt;b</a>' "$scratch/entity-guide.html" | sed 's/^[1-9][0-9]*$/1/')"
+expect_contains "an entity in the support address shows literally" '>https://help.quorlin.test/a&amp;lt;b</a>' \
+  "$(cat "$scratch/entity-guide.html")"
 
 finish

@@ -8,6 +8,7 @@ set -uo pipefail
 native="$1"
 wine_run="$2"
 shift 2
+# shellcheck source=tests/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -8,6 +8,7 @@
 set -uo pipefail
 objdump="$1" xll="$2" convention="$3"
 mapfile -t objects <"$4"
+# shellcheck source=tests/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 
 headers=$("$objdump" -p "$xll")
