@@ -30,6 +30,13 @@ LONGER_NOTE = ("256 characters, the first 255 a readable formula: whether Excel 
                "it is not one of the cases above")
 NAME_HELP = ("If the MW cells show #NAME?, the add-in is not loaded: load it, press "
              "Ctrl+Alt+F9 to recalculate, and click Enable Editing if Excel asks.")
+NOT_LOADED = "MW is not loaded: load the add-in, then press Ctrl+Alt+F9"
+NAME_ERROR = 5  # ERROR.TYPE of #NAME?: no function MW in this Excel
+
+
+def unless_not_loaded(answer, formula):
+    """formula, or the words that MW is not loaded when `answer` is #NAME?."""
+    return f'IF(ISERROR({answer}),IF(ERROR.TYPE({answer})={NAME_ERROR},"{NOT_LOADED}",{formula}),{formula})'
 
 
 def read_cases(lines):
@@ -60,7 +67,8 @@ def longer_formula(row):
     answer = f"C{row}"
     cut = f'IF(ABS({answer}-{LONGER_CUT!r})<=1E-9,"Excel cut it to 255 characters: please report","Excel answered something else: please report")'
     refused = f'IF(ERROR.TYPE({answer})=3,"Excel refused the 256-character text","Excel answered another error: please report")'
-    return f"=IF(ISNUMBER({answer}),{cut},IF(ISERROR({answer}),{refused},\"Excel answered something else: please report\"))"
+    told = f'IF(ISNUMBER({answer}),{cut},IF(ISERROR({answer}),{refused},"Excel answered something else: please report"))'
+    return "=" + unless_not_loaded(answer, told)
 
 
 def build(version, cases, moment, contact):
@@ -72,7 +80,8 @@ def build(version, cases, moment, contact):
     sheet["A1"] = f"Quorlin {version}: acceptance of MW"
     sheet["A1"].font = Font(bold=True, size=14)
     sheet["A2"] = "Every case"
-    sheet["B2"] = f'=IF(COUNTIF({results},"PASS")=ROWS({results}),"PASS","FAIL")'
+    verdict = f'IF(COUNTIF({results},"PASS")=ROWS({results}),"PASS","FAIL")'
+    sheet["B2"] = "=" + unless_not_loaded(f"C{FIRST_ROW}", verdict)
     sheet["B2"].font = Font(bold=True)
     sheet["A3"] = "Cases that pass"
     sheet["B3"] = f'=COUNTIF({results},"PASS")&" of "&ROWS({results})'

@@ -40,11 +40,18 @@ def main():
         "VERSION": html.escape(version),
         "SIGNATURE": (f"The add-in files, the installer and its uninstaller are signed with "
                       f"Authenticode by {who}." if signed else "These files are not signed."),
-        "TRUST": ("Ask them to trust the publisher that signed the files (see the file's "
-                  "Properties ▸ Digital Signatures) as a Trusted Publisher, or to allow this "
-                  "add-in." if signed else
-                  "These files are not signed, so the signed-publisher requirement stops them: "
-                  "ask IT to allow this add-in, or for a signed build."),
+        # Under "Require Application Add-ins to be signed by Trusted Publisher"
+        # only a signed build whose publisher IT trusts loads: nothing else.
+        "TRUST": ("Under it, only a signed build whose publisher your IT department trusts "
+                  "loads: ask them to add the publisher that signed these files (see the "
+                  "file's Properties ▸ Digital Signatures) as a Trusted Publisher."
+                  if signed else
+                  "Under it, only a signed build whose publisher your IT department trusts "
+                  "loads, and these files are not signed: ask for a signed build."),
+        "SMARTSCREEN": (f"It names the publisher, {who}: check that it is the one you expect."
+                        if signed else
+                        "This build is not signed, so SmartScreen shows “Unknown publisher”, "
+                        "and there is no publisher to check."),
         "SIGNER": (f"The files are signed with Authenticode by {who}." if signed else
                    "The files are not signed."),
         "REPORT": report,

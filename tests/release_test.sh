@@ -58,6 +58,10 @@ expect_contains "the time used is told" "SOURCE_DATE_EPOCH=$(git -C "$root" log 
 expect_contains "what the tools said is kept in build/release.log" 'Linking CXX' \
   "$(cat "$scratch/one/build/release.log")"
 expect_contains "unsigned, and it says so" 'not signed' "$(cat "$scratch/one.err")"
+(cd "$scratch/one/dist" && sha256sum --quiet -c SHA256SUMS)
+check "dist/SHA256SUMS holds for both downloads" $? ""
+expect "dist/SHA256SUMS names the installer and the zip" "$setup_name
+$zip_name" "$(sed 's/^[0-9a-f]*  //' "$scratch/one/dist/SHA256SUMS")"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && unzip -q "$first")
@@ -96,6 +100,10 @@ for words in "File ▸ Account ▸ About Excel" "Unblock-File" "%APPDATA%\\Micro
   "including every Excel on Windows 10 on Arm" "Excel for Mac, not Excel on the web" \
   "Enable this add-in for this session only" "Delete from list?" "Quorlin could not register MW" \
   "=@MW(A1)" "Settings ▸ Apps" "persistence technique" "tell whoever gave you this file" \
+  "shows no message when Excel loads it this way" "Unknown publisher" "Get-FileHash" \
+  "only a signed build whose publisher your IT department trusts" "no quotes, even with spaces" \
+  "/ALLUSERS" "Active Setup" "QuietUninstallString" "1618" "Configuration Manager" \
+  "Group Policy" "Detection rule" "overflow-wrap" \
   "$(sha256sum "$scratch/unpacked/64-bit/quorlin.xll" | cut -d' ' -f1)"; do
   expect_contains "the guide tells: $words" "$words" "$(cat "$guide")"
 done
@@ -203,6 +211,57 @@ for bits in 32 64; do
     "$("$wine_run" "$run/mw.exe" H2SO4 2>&1)"
 done
 
+# Time-stamped by an authority of the test's own on 127.0.0.1: every signed
+# file, the uninstaller inside the installer too, carries the timestamp.
+cat >"$pki/tsa.cnf" <<TSA
+[ tsa ]
+default_tsa = authority
+[ authority ]
+serial = $pki/tsa-serial
+signer_cert = $pki/tsa.pem
+certs = $pki/ca.pem
+signer_key = $pki/tsa.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ordering = yes
+tsa_name = yes
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+TSA
+(
+  cd "$pki" && echo 01 >tsa-serial &&
+    openssl req -newkey rsa:2048 -nodes -keyout tsa.key -out tsa.csr -subj "/CN=Quorlin Throwaway TSA" &&
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n' >tsa.ext &&
+    openssl x509 -req -in tsa.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out tsa.pem -days 2 -extfile tsa.ext
+) >>"$pki.log" 2>&1
+check "a throwaway time-stamping authority" $? ""
+python3 "$root/tests/tsa_server.py" "$pki/tsa.cnf" "$pki/tsa-port" &
+tsa_pid=$!
+for _ in $(seq 100); do [[ -s "$pki/tsa-port" ]] && break; sleep 0.1; done
+stamped=$(release_in "$scratch/stamped" QUORLIN_SIGN_PKCS12="$pki/signer.p12" \
+  QUORLIN_SIGN_PASSWORD_FILE="$pki/password" QUORLIN_SIGN_TIMESTAMP="http://127.0.0.1:$(cat "$pki/tsa-port")/")
+check "a release time-stamped by the authority" $? ""
+expect_contains "and it says so" "time-stamped by http://127.0.0.1:" "$(cat "$scratch/stamped.err")"
+mkdir "$scratch/stamped-unpacked"
+(cd "$scratch/stamped-unpacked" && unzip -q "$stamped")
+stamped_prefix="$scratch/stamped-prefix"
+QUORLIN_WINEPREFIX="$stamped_prefix" "$wine_run" --prepare
+QUORLIN_WINEPREFIX="$stamped_prefix" "$wine_run" "$scratch/stamped/dist/$setup_name" /S /BITS=64 '/D=C:\Quorlin'
+for file in "$scratch/stamped-unpacked/32-bit/quorlin.xll" "$scratch/stamped-unpacked/64-bit/quorlin.xll" \
+  "$scratch/stamped/dist/$setup_name" "$stamped_prefix/drive_c/Quorlin/uninstall.exe"; do
+  osslsigncode verify -CAfile "$pki/ca.pem" -TSA-CAfile "$pki/ca.pem" -in "$file" >"$scratch/verify-stamped" 2>&1
+  check "$(basename "$file"): verified, time-stamped" $? "$(tail -n 3 "$scratch/verify-stamped")"
+  expect_contains "$(basename "$file"): the timestamp is shown" "Timestamp Server Signature verification: ok" \
+    "$(cat "$scratch/verify-stamped")"
+done
+WINEPREFIX="$stamped_prefix" wineserver -k 2>/dev/null
+kill "$tsa_pid" 2>/dev/null
+wait "$tsa_pid" 2>/dev/null
+expect_contains "without a timestamp, the consequence is told" "stop verifying when the certificate expires" \
+  "$(cat "$scratch/signed.err")"
+
 # A missing key file and a wrong password: an error, and nothing of this
 # version in dist/, not even an earlier unsigned release of the same name.
 # This checkout is a folder inside another repository, as a vendored copy is:
@@ -214,8 +273,8 @@ git -C "$root" archive HEAD | tar -x -C "$bad"
 git init -q "$outer" && git -C "$outer" add -A &&
   git -C "$outer" -c user.name=Someone -c user.email=someone@quorlin.test commit -qm vendored
 (cd "$bad" && ./release >/dev/null 2>"$scratch/vendored.err")
-check "a release from a folder inside another repository" $? ""
-expect "an unsigned release first" "$setup_name $zip_name" \
+check "a release from a folder inside another repository" $? "$(cat "$scratch/vendored.err")"
+expect "an unsigned release first" "SHA256SUMS $setup_name $zip_name" \
   "$(find "$bad/dist" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ' | sed 's/ $//')"
 unzip -p "$bad/dist/$zip_name" 64-bit/quorlin.xll | cmp -s - "$root/build/win64/quorlin.xll"
 check "built from that folder's files" $? "$(cat "$scratch/vendored.err")"

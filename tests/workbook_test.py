@@ -84,6 +84,20 @@ def main():
             print(f"{passes} passed, {failures} failed")
             return 1
         sheet = openpyxl.load_workbook(copy).worksheets[0]
+
+        # As opened where MW is not loaded, as LibreOffice, which has no MW,
+        # computes it: every MW cell is #NAME?, the top says what to do, and
+        # no row asks for a report.
+        shown = convert(workbook, scratch, "csv")
+        check(shown is not None, "LibreOffice computes the workbook as it is")
+        if shown is not None:
+            with open(shown, encoding="utf-8", newline="") as file:
+                cells = list(csv.reader(file))
+            top = cells[1][1] if len(cells) > 1 and len(cells[1]) > 1 else None
+            check(top == "MW is not loaded: load the add-in, then press Ctrl+Alt+F9",
+                  f"MW not loaded: B2 says what to do, not {top!r}")
+            asking = [r + 1 for r, line in enumerate(cells) if any("report" in c for c in line[3:4])]
+            check(not asking, f"MW not loaded: no row asks for a report, but rows {asking[:5]} do")
         total = sum(1 for r in range(FIRST_ROW, sheet.max_row + 1) if sheet.cell(r, 2).value)
 
         # Every answer right: every row and the top say PASS.
@@ -124,7 +138,7 @@ def main():
             check(not off, "wrong answers: rows with the wrong verdict: " +
                   ", ".join(f"{r} ({sheet.cell(r, 3).value!r}: {rows.get(r)!r})" for r in off[:5]))
 
-    check(str(sheet["B2"].value).upper().startswith('=IF(COUNTIF(D7:'), "the verdict at the top")
+    check("IF(COUNTIF(D7:" in str(sheet["B2"].value).upper(), "the verdict at the top")
     check(str(sheet["B3"].value).upper().startswith('=COUNTIF(D7:'), "the count at the top")
     for index, (text, weight) in enumerate(cases):
         row = FIRST_ROW + index
