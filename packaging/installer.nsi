@@ -668,6 +668,15 @@ FunctionEnd
 !macroend
 
 Function .onInit
+  ; Whether /D= was given: NSIS takes it off the parameters, and sets $INSTDIR
+  ; from it, else from the per-user default or the last per-user folder.
+  SetShellVarContext current
+  ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $R3 1
+  ${If} $INSTDIR == "$LOCALAPPDATA\Programs\Quorlin"
+  ${OrIf} $INSTDIR == $R2
+    StrCpy $R3 0
+  ${EndIf}
   ${GetParameters} $R0
   ; NSIS takes /D= only unquoted and last: a quoted one would be ignored
   ; without a word, and the default folder used.
@@ -758,9 +767,7 @@ Function .onInit
     ${EndIf}
     ReadRegStr $PreviousFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
     SetRegView lastused
-    ClearErrors
-    ${GetOptions} $R0 "/D=" $R1
-    ${If} ${Errors}
+    ${If} $R3 = 0
       ${If} $PreviousFolder != ""
         StrCpy $INSTDIR $PreviousFolder
       ${ElseIf} $Bits = 64

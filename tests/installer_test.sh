@@ -508,6 +508,15 @@ check "the logon after the uninstall: exit status" $? ""
 expect "the logon after the uninstall removes the user's entry" "OPEN1=/R \"C:\\addins\\second.xll\"
 OPEN=/R \"C:\\addins\\first.xll\"" "$(values "$(options_of 16.0)")"
 
+# /D= sets the folder for every user too.
+install '/ALLUSERS /D=C:\All Quorlin'
+check "/ALLUSERS with /D=: exit status" $? ""
+expect "/ALLUSERS with /D=: the folder used" 'C:\All Quorlin' "$(value_of InstallLocation "$machine_entry" /reg:64)"
+[[ -f "$drive/All Quorlin/quorlin.xll" ]]
+check "and the file is there" $? ""
+uninstall "$machine_entry" /reg:64
+check "and uninstalled: exit status" $? ""
+
 wineserver -w
 expect "no desktop entries, menus or icons in the home folder" "" \
   "$(find "$HOME" -path '*applications/wine*' -o -path '*/menus/*' -o -path '*/icons/*' 2>/dev/null)"
