@@ -44,12 +44,12 @@ void TraceEntryPoint(bool trace, const char* name) {
   std::fflush(stderr);
 }
 
-// Our own words, with paths as the system spells them for the console; then
-// what the add-in said, in the host's code page as it came.
 // Whether what was written to standard output reached it. Windows' C runtime
 // may write a short text at once and keep the failure in the error flag alone.
 bool Delivered() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 
+// Our own words, with paths as the system spells them for the console; then
+// what the add-in said, in the host's code page as it came.
 int Fail(const std::string& message, const std::string& addinSaid = {}) {
   bool exact = true;
   std::fprintf(stderr, "mw: %s%s\n", HostSpelling(message, exact).c_str(), addinSaid.c_str());

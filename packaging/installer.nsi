@@ -267,7 +267,11 @@ Function ${un}CompactOpenValues
       StrCpy $3 keep
       ${If} $Answer = 1
         IntOp $Matches $Matches + 1
-        Call ${un}TellOfMatch
+        ; The installer's last page tells of a copy placed by hand; the
+        ; uninstaller's summary line says it all.
+        !if "${un}" == ""
+          Call TellOfMatch
+        !endif
         ${If} $Replacement != ""
         ${AndIf} $Written == ""
           StrCpy $2 $Replacement
@@ -384,8 +388,8 @@ FunctionEnd
 
 !macroend
 
-; Matches are told on the installer's last page; the uninstaller's summary
-; line says it all.
+; Takes $Probe, the path of an OPEN value that matched as $Matching says;
+; tells on the last page when it is a copy placed by hand, which stays on disk.
 Function TellOfMatch
   ${If} $Matching == "any"
     Push $Answer
@@ -401,8 +405,6 @@ Function TellOfMatch
     Pop $Matching
     Pop $Answer
   ${EndIf}
-FunctionEnd
-Function un.TellOfMatch
 FunctionEnd
 
 !insertmacro SharedFunctions ""

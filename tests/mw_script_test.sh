@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The README's first command as people run it: through a link from another
-# folder, under sh, after a source changed; several at once; in a checkout
-# that was copied or moved; when the build fails; where it cannot build; and
+# folder, under sh, after a source changed; several at once, two in one
+# pipeline, and one running while another builds; with an output removed, a
+# source dated in the future, a nested header; in a checkout that was copied
+# (cp -a or cp -r) or moved; when the build fails; where it cannot build; and
 # as a stray copy outside any checkout.
 # Usage: mw_script_test.sh MW_SCRIPT
 # Clones of MW_SCRIPT's checkout (its HEAD) are built afresh here.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # ./release as the team and Excel users meet it: the same zip and installer from
-# two clones in two folders, at two times, in two time zones and locales; their
-# contents; the acceptance workbook read back by LibreOffice; the installer
-# under Wine (installer_test.sh); signing with a throwaway certificate
-# authority (both ways of giving the password, a relative key path, a signer
-# whose name needs escaping), verified, still the reproducible build's
-# Authenticode digest, still the right shape, and still working under Wine;
-# and every way a release fails, told plainly, leaving nothing in dist/.
+# two clones in two folders (one named outside ASCII, with such a TMPDIR, left
+# empty), at two times, in two time zones and locales; their contents and
+# dist/SHA256SUMS; the acceptance workbook read back by LibreOffice; the
+# installer under Wine (installer_test.sh); signing with a throwaway
+# certificate authority (both ways of giving the password, a relative key
+# path, a signer whose name needs escaping), verified, still the reproducible
+# build's Authenticode digest, still the right shape, and still working under
+# Wine; time-stamping by an authority on 127.0.0.1; a checkout inside another
+# repository; two releases at once in one checkout; and every way a release
+# fails, told in one line, leaving nothing in dist/.
 # Usage: release_test.sh ROOT
 # ROOT is a checkout whose win32, win64 and release trees are built (./check
 # builds them first); the release is made from its HEAD.
